@@ -1,0 +1,202 @@
+#pragma once
+// Timed changes to a node, advanced once per frame by the director before the
+// scheduled functions run. An action belongs to the node that runs it.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace eng {
+
+class Node;
+class SpriteFrame;
+
+class Action : public Ref {
+public:
+    ~Action() override;
+    virtual Action* clone() const = 0;
+    // Called when the node starts running the action.
+    virtual void startWithTarget(Node* target);
+    // Advances by dt seconds.
+    virtual void step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    virtual void stop();
+    Node* getTarget() const { return target_; }
+    void setTag(int t) { tag_ = t; }
+    int getTag() const { return tag_; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;
+    int tag_ = -1;
+};
+
+// An action that lasts `duration` seconds and maps elapsed time to a progress
+// 0..1 through update(t).
+class FiniteAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    // t in 0..1 (easing may overshoot).
+    virtual void update(float t) = 0;
+    FiniteAction* clone() const override = 0;
+
+protected:
+    explicit FiniteAction(float duration) : duration_(duration) {}
+    float duration_;
+    float elapsed_ = 0.f;
+    bool firstTick_ = true;
+};
+
+class MoveBy : public FiniteAction {
+public:
+    static MoveBy* create(float duration, Vec2 delta);
+    MoveBy* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) {}
+    Vec2 delta_;
+    Vec2 start_;
+    Vec2 previous_;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, Vec2 position);
+    MoveTo* clone() const override;
+    void startWithTarget(Node* target) override;
+
+private:
+    MoveTo(float d, Vec2 p) : MoveBy(d, Vec2()), end_(p) {}
+    Vec2 end_;
+};
+
+class ScaleTo : public FiniteAction {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    ScaleTo* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    ScaleTo(float d, float sx, float sy) : FiniteAction(d), endX_(sx), endY_(sy) {}
+    float endX_, endY_, startX_ = 1.f, startY_ = 1.f;
+};
+
+class FadeTo : public FiniteAction {
+public:
+    static FadeTo* create(float duration, std::uint8_t opacity);
+    FadeTo* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) {}
+    std::uint8_t end_;
+    std::uint8_t start_ = 255;
+};
+
+// Frames shown one after another, `delayPerFrame` seconds each.
+class Animation : public Ref {
+public:
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame);
+    ~Animation() override;
+    const std::vector<SpriteFrame*>& frames() const { return frames_; }
+    float delayPerFrame() const { return delay_; }
+    float duration() const { return delay_ * float(frames_.size()); }
+
+private:
+    Animation() = default;
+    std::vector<SpriteFrame*> frames_;
+    float delay_ = 0.f;
+};
+
+// Plays an animation once on a sprite (wrap in RepeatForever to loop).
+class Animate : public FiniteAction {
+public:
+    static Animate* create(Animation* animation);
+    ~Animate() override;
+    Animate* clone() const override;
+    void update(float t) override;
+    int currentFrameIndex() const { return current_; }
+
+private:
+    explicit Animate(Animation* a);
+    Animation* animation_;
+    int current_ = -1;
+};
+
+class Sequence : public FiniteAction {
+public:
+    static Sequence* create(std::initializer_list<FiniteAction*> actions);
+    static Sequence* create(const std::vector<FiniteAction*>& actions);
+    ~Sequence() override;
+    Sequence* clone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    Sequence();
+    std::vector<FiniteAction*> actions_;
+    std::size_t index_ = 0;
+    float carry_ = 0.f;
+};
+
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(FiniteAction* action);
+    ~RepeatForever() override;
+    RepeatForever* clone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+    FiniteAction* inner() const { return inner_; }
+
+private:
+    explicit RepeatForever(FiniteAction* a);
+    FiniteAction* inner_;
+};
+
+// Calls a function once, instantly.
+class CallFunc : public FiniteAction {
+public:
+    static CallFunc* create(std::function<void()> fn);
+    CallFunc* clone() const override;
+    void update(float t) override;
+
+private:
+    explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {}
+    std::function<void()> fn_;
+    bool called_ = false;
+};
+
+// Eases the wrapped action: overshoots slightly past its end and settles.
+class EaseBackOut : public FiniteAction {
+public:
+    static EaseBackOut* create(FiniteAction* action);
+    ~EaseBackOut() override;
+    EaseBackOut* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    // The easing curve itself: 0 -> 0, 1 -> 1, peak above 1 near the end.
+    static float curve(float t);
+
+private:
+    explicit EaseBackOut(FiniteAction* a);
+    FiniteAction* inner_;
+};
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#pragma once
+// What a front end draws: after every frame the visible scene is flattened
+// into triangles (in world design units) grouped into commands. Textured
+// quads carry their texture; solid shapes have none. Clip commands bracket
+// the commands they clip. Vectors keep their capacity between frames so a
+// steady frame allocates nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace eng {
+
+class Node;
+class Texture;
+
+struct DrawVertex {
+    Vec2 pos;       // world design units
+    Vec2 uv;        // texture coordinates 0..1 (origin top-left of the texture)
+    Color4B color;  // tint, with the displayed opacity in alpha
+};
+
+struct DrawCommand {
+    enum class Type : std::uint8_t { Triangles, ClipPush, ClipPop };
+    Type type = Type::Triangles;
+    const Texture* texture = nullptr;  // null: solid colour
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;  // a multiple of 3
+    Rect clip;                      // ClipPush: world design-unit rectangle
+    const Node* source = nullptr;   // the node that produced it (tests, dumps)
+};
+
+class DrawList {
+public:
+    void clear() {
+        vertices_.clear();
+        commands_.clear();
+    }
+    // A textured quad: corners in world space in the order bottom-left,
+    // bottom-right, top-right, top-left; uv likewise.
+    void addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4], Color4B color,
+                 const Node* source);
+    void addSolidQuad(const Vec2 corners[4], Color4B color, const Node* source);
+    void addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source);
+    void pushClip(Rect worldRect, const Node* source);
+    void popClip(const Node* source);
+
+    const std::vector<DrawVertex>& vertices() const { return vertices_; }
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+
+private:
+    void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count);
+    std::vector<DrawVertex> vertices_;
+    std::vector<DrawCommand> commands_;
+};
+
+}  // namespace eng

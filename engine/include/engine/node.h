@@ -1,0 +1,228 @@
+#pragma once
+// The scene-graph node: transform, look, hierarchy, actions and scheduling.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace eng {
+
+class Action;
+class DrawList;
+class Scene;
+
+// Callback of a scheduled function: receives the time since its last call
+// (the frame time for per-frame callbacks, the interval for interval ones).
+using ScheduleFn = std::function<void(float dt)>;
+
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    static Node* create();
+    ~Node() override;
+
+    // ---- kind, for dumps and tests --------------------------------------
+    // The engine kind ("Node", "Sprite", "Label", ...). Game classes may
+    // override className() to report their own name.
+    virtual const char* kind() const { return "Node"; }
+    virtual std::string className() const { return kind(); }
+
+    // ---- transform ---------------------------------------------------------
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+
+    // Fractions of the content size; (0,0) is the bottom-left corner. The
+    // anchor is where `position` sits in the parent and the centre of scaling.
+    void setAnchorPoint(Vec2 a);
+    Vec2 getAnchorPoint() const { return anchor_; }
+
+    virtual void setContentSize(Size s);
+    const Size& getContentSize() const;
+
+    void setScale(float s) { setScaleX(s), setScaleY(s); }
+    void setScaleX(float s);
+    void setScaleY(float s);
+    float getScale() const { return scaleX_; }  // the x scale, like most callers expect
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    // Parent space <- node space (includes anchor, scale, position).
+    Affine nodeToParentTransform() const;
+    // World (scene) space <- node space.
+    Affine nodeToWorldTransform() const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    // Like convertToNodeSpace, but relative to the anchor point.
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
+    // The node's rectangle (0,0,content size) in its parent's space.
+    Rect getBoundingBox() const;
+
+    // ---- look ---------------------------------------------------------------
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+
+    // Opacity 0..255. With cascading on, children are drawn with their own
+    // opacity multiplied by this node's displayed opacity.
+    virtual void setOpacity(std::uint8_t o);
+    std::uint8_t getOpacity() const { return opacity_; }
+    std::uint8_t getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+
+    // Tint: multiplied with the node's own pixels. Not cascaded to children
+    // unless cascading colour is turned on.
+    virtual void setColor(Color3B c) { color_ = c; }
+    Color3B getColor() const { return color_; }
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    Color3B getDisplayedColor() const;
+
+    // ---- identity -------------------------------------------------------------
+    void setTag(int t) { tag_ = t; }
+    int getTag() const { return tag_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& getName() const { return name_; }
+
+    // ---- hierarchy --------------------------------------------------------------
+    // Children are kept sorted by local z; equal z keeps insertion order.
+    void addChild(Node* child);
+    void addChild(Node* child, int localZOrder);
+    void addChild(Node* child, int localZOrder, int tag);
+    void addChild(Node* child, int localZOrder, const std::string& name);
+    // cleanup = true also stops the child's (and its descendants') actions,
+    // scheduled functions and input listeners.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeAllChildrenWithCleanup(bool cleanup);
+
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZ_; }
+
+    Node* getParent() const { return parent_; }
+    // In drawing order (ascending z, insertion order on ties).
+    const std::vector<Node*>& getChildren() const;
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    template <class T>
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
+    template <class T>
+    T* getChildByName(const std::string& name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
+    // The scene this node is in, or null.
+    Scene* getScene() const;
+    // True between onEnter and onExit: the node is part of the running scene
+    // (or of a scene that is entering or leaving in a transition).
+    bool isRunning() const { return running_; }
+
+    // ---- lifecycle hooks (call the base when overriding) ------------------------
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    // Stops actions, scheduled functions and listeners of this node and its
+    // descendants.
+    virtual void cleanup();
+
+    // ---- actions ------------------------------------------------------------------
+    // The node keeps the action until it is done or stopped. Returns it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    // ---- scheduling -------------------------------------------------------------------
+    // interval 0 means every frame. Scheduling a key that is already scheduled
+    // only updates its interval. Callbacks run only while the node is running.
+    void schedule(ScheduleFn fn, const std::string& key, float interval = 0.f);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+
+    // Member-function form: `schedule(&GameLayer::startGame)`.
+    template <class T>
+    void schedule(void (T::*fn)(float), float interval = 0.f) {
+        T* self = static_cast<T*>(this);
+        schedule([self, fn](float dt) { (self->*fn)(dt); }, memberKey(fn), interval);
+    }
+    template <class T>
+    void unschedule(void (T::*fn)(float)) {
+        unschedule(memberKey(fn));
+    }
+    template <class T>
+    bool isScheduled(void (T::*fn)(float)) const {
+        return isScheduled(memberKey(fn));
+    }
+    // Calls update(dt) every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float /*dt*/) {}
+
+    // ---- drawing ---------------------------------------------------------------------
+    // Appends this node's own draw commands (not its children's). `world` is
+    // node space -> world space; `opacity` and `color` are the displayed ones.
+    virtual void draw(DrawList& /*list*/, const Affine& /*world*/, std::uint8_t /*opacity*/,
+                      Color3B /*color*/) const {}
+    // Whether children are clipped to this node's rectangle (scroll views).
+    virtual bool clipsChildren() const { return false; }
+
+    // Monotonic per-process counter of structural changes, used by the draw
+    // list and the input dispatcher to know when cached orders are stale.
+    static std::uint64_t graphVersion();
+
+protected:
+    Node();
+    virtual bool init() { return true; }
+    template <class T>
+    static std::string memberKey(void (T::*fn)(float)) {
+        std::string key("m:");
+        key.append(reinterpret_cast<const char*>(&fn), sizeof fn);
+        return key;
+    }
+    void markDirty();
+
+private:
+    friend class Director;
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, bool cleanup);
+
+    Vec2 position_;
+    Vec2 anchor_;
+    mutable Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    bool visible_ = true;
+    bool running_ = false;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    int tag_ = kInvalidTag;
+    int localZ_ = 0;
+    std::uint64_t orderOfArrival_ = 0;
+    std::string name_;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+
+protected:
+    // Subclasses whose content size is computed lazily (labels) override this.
+    virtual void updateContentSizeIfNeeded() const {}
+};
+
+}  // namespace eng

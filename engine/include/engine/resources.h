@@ -1,0 +1,94 @@
+#pragma once
+// Packaged files and the caches built from them. Every failure is soft: one
+// log line naming the file, and a visible placeholder (textures) or an empty
+// result (files, sheets).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+// Read-only access to the packaged asset folder. Names are relative paths
+// ("ogg/coin.ogg", "Localized_en"); absolute names and names that climb out
+// of the folder ("..") are refused.
+class Files {
+public:
+    static Files& get();
+    void setAssetRoot(std::string dir);
+    const std::string& assetRoot() const { return root_; }
+    bool exists(const std::string& name) const;
+    // The path on disk of an asset, or empty when refused or missing.
+    std::string fullPath(const std::string& name) const;
+    std::optional<std::vector<std::uint8_t>> readBytes(const std::string& name) const;
+    std::optional<std::string> readText(const std::string& name) const;
+    // Font files: a system font path the game names ("/system/fonts/X.ttf")
+    // resolves to "fonts/X.ttf" among the assets when shipped, else to the
+    // default "fonts/system.ttf". Relative names resolve as assets.
+    std::string resolveFont(const std::string& fontPath) const;
+
+private:
+    std::string root_;
+};
+
+// PNG decoding (libpng). Returns null for data that is not a valid PNG.
+Texture* decodePng(const std::vector<std::uint8_t>& bytes, const std::string& debugName);
+
+class TextureCache {
+public:
+    static TextureCache& get();
+    // Loads once per name; a missing or undecodable file gives the shared
+    // placeholder texture (logged once per name).
+    Texture* addImage(const std::string& file);
+    Texture* getTextureForKey(const std::string& file) const;
+    void removeAllTextures();
+    std::size_t size() const { return textures_.size(); }
+    ~TextureCache();
+
+private:
+    std::map<std::string, Texture*> textures_;
+};
+
+// Sprite-sheet frames by name. Sheets are XML property lists (parsed with a
+// real XML parser; no DTD processing, no entity expansion): a dict with
+// "frames" (name -> {frame, offset, rotated, sourceColorRect, sourceSize})
+// and "metadata" (textureFileName, size, format).
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& get();
+    // Loads every frame of the sheet; the texture is the one the sheet names,
+    // beside it. Returns false (and logs) for a missing or malformed sheet.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    bool isLoaded(const std::string& plist) const;
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void removeAll();
+    std::size_t size() const { return frames_.size(); }
+    ~SpriteFrameCache();
+
+private:
+    std::map<std::string, SpriteFrame*> frames_;
+    std::map<std::string, bool> sheets_;
+};
+
+// Parses sheet text into frames (no texture binding); exposed for tests and
+// fuzzing. Returns nullopt for malformed input or any DOCTYPE with an
+// internal subset or entity declaration.
+struct SheetFrame {
+    std::string name;
+    Rect rect;  // pixels, origin top-left
+    Vec2 offset;
+    Size sourceSize;
+    bool rotated = false;
+};
+struct SheetData {
+    std::string textureFile;
+    std::vector<SheetFrame> frames;
+};
+std::optional<SheetData> parseSpriteSheet(const std::string& xml);
+
+}  // namespace eng

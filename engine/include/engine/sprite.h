@@ -1,0 +1,93 @@
+#pragma once
+#include <string>
+
+#include "engine/node.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+// A textured quad. Its content size is its texture rectangle's size (one
+// texture pixel = one design unit).
+class Sprite : public Node {
+public:
+    // A packaged image file ("pause_btn.png"), through the texture cache. If
+    // the name is a frame in the sprite-frame cache and no such file exists,
+    // the frame is used.
+    static Sprite* create(const std::string& file);
+    static Sprite* create(const std::string& file, Rect textureRect);
+    static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithTexture(Texture* texture);
+    static Sprite* createWithTexture(Texture* texture, Rect textureRect);
+    ~Sprite() override;
+    const char* kind() const override { return "Sprite"; }
+
+    void setSpriteFrame(SpriteFrame* frame);
+    void setTexture(Texture* texture);
+    Texture* getTexture() const { return texture_; }
+    // Pixels of the texture, origin top-left; also sets the content size.
+    void setTextureRect(Rect rect);
+    const Rect& getTextureRect() const { return textureRect_; }
+    void setFlippedX(bool f) { flipX_ = f; }
+    void setFlippedY(bool f) { flipY_ = f; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
+    // File or frame name the sprite was made from (for dumps).
+    const std::string& imageName() const { return imageName_; }
+
+    void draw(DrawList& list, const Affine& world, std::uint8_t opacity,
+              Color3B color) const override;
+
+protected:
+    Sprite() = default;
+    bool initWithTexture(Texture* texture, Rect rect, std::string imageName);
+
+private:
+    Texture* texture_ = nullptr;
+    Rect textureRect_;
+    Vec2 frameOffset_;
+    bool flipX_ = false, flipY_ = false;
+    std::string imageName_;
+};
+
+// A sprite cut in nine: the corners keep their size, the edges stretch along
+// one axis and the centre along both, so it can take any content size.
+class NineSlice : public Node {
+public:
+    // sourceRect: the part of the image used, pixels, origin top-left (a zero
+    // rect means the whole image). capInsets: the centre rectangle within the
+    // source rect (x, y, width, height) — everything outside it is a cap.
+    static NineSlice* create(const std::string& file, Rect sourceRect, Rect capInsets);
+    static NineSlice* create(const std::string& file);
+    ~NineSlice() override;
+    const char* kind() const override { return "NineSlice"; }
+    void setCapInsets(Rect capInsets);
+    const Rect& getCapInsets() const { return capInsets_; }
+    const std::string& imageName() const { return imageName_; }
+    Texture* getTexture() const { return texture_; }
+    const Rect& getSourceRect() const { return sourceRect_; }
+
+    // The nine destination rectangles in node space and their texture
+    // rectangles, in row order bottom-left → top-right (for tests and
+    // renderers). Slices of zero size are kept.
+    struct Slice {
+        Rect dest;
+        Rect src;
+    };
+    void slices(Slice out[9]) const;
+
+    void draw(DrawList& list, const Affine& world, std::uint8_t opacity,
+              Color3B color) const override;
+
+protected:
+    NineSlice() = default;
+    bool initWithFile(const std::string& file, Rect sourceRect, Rect capInsets);
+
+private:
+    Texture* texture_ = nullptr;
+    Rect sourceRect_;
+    Rect capInsets_;
+    std::string imageName_;
+};
+
+}  // namespace eng

@@ -1,0 +1,64 @@
+#pragma once
+// The persistent key-value store: booleans, 32-bit integers and strings by
+// key, on SQLite. Reads are served from memory; every write goes to disk
+// before it returns (durable on its own; flush() exists for callers that ask
+// for it and has nothing left to do). Safe to call from any thread.
+//
+// A missing file starts empty. A file that is not a usable store is moved
+// aside (renamed with a ".corrupt-<n>" suffix, with its -wal/-shm files),
+// a fresh store is created, and one line is logged; if even that fails, the
+// store keeps working in memory only. Reading a key stored with another kind
+// returns the default.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class Store {
+public:
+    using Value = std::variant<bool, std::int32_t, std::string>;
+
+    // The current engine's store.
+    static Store& get();
+
+    // Opens (or creates) the store file; "" or ":memory:" keeps it in memory.
+    bool open(const std::string& path);
+    void close();
+    const std::string& path() const { return path_; }
+    // True when the last open found the file unusable and moved it aside.
+    bool recoveredFromCorruption() const { return recovered_; }
+    // True when writes cannot reach disk (read-only or failed file).
+    bool isMemoryOnly() const;
+
+    bool getBoolForKey(const std::string& key, bool def) const;
+    std::int32_t getIntegerForKey(const std::string& key, std::int32_t def) const;
+    std::string getStringForKey(const std::string& key, const std::string& def) const;
+    void setBoolForKey(const std::string& key, bool v);
+    void setIntegerForKey(const std::string& key, std::int32_t v);
+    void setStringForKey(const std::string& key, const std::string& v);
+    void flush() {}
+
+    // Every stored key and value (dumps, tests).
+    std::map<std::string, Value> entries() const;
+    std::optional<Value> find(const std::string& key) const;
+
+    Store();
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+private:
+    void write(const std::string& key, Value v);
+    mutable std::mutex mutex_;
+    std::map<std::string, Value> cache_;
+    std::string path_;
+    void* db_ = nullptr;  // sqlite3*
+    void* insert_ = nullptr;  // sqlite3_stmt*
+    bool recovered_ = false;
+};
+
+}  // namespace eng
