@@ -15,7 +15,7 @@ class Node;
 class SpriteFrame;
 
 class Action : public Ref {
-public:
+  public:
     ~Action() override;
     virtual Action* clone() const = 0;
     // Called when the node starts running the action.
@@ -28,7 +28,7 @@ public:
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Action() = default;
     Node* target_ = nullptr;
     int tag_ = -1;
@@ -37,7 +37,7 @@ protected:
 // An action that lasts `duration` seconds and maps elapsed time to a progress
 // 0..1 through update(t).
 class FiniteAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -45,22 +45,27 @@ public:
     // t in 0..1 (easing may overshoot).
     virtual void update(float t) = 0;
     FiniteAction* clone() const override = 0;
+    // Seconds consumed since the action started (may pass the duration on
+    // the last step; sequences carry the excess on).
+    double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit FiniteAction(float duration) : duration_(duration) {}
     float duration_;
-    float elapsed_ = 0.f;
+    // Summed in double so that n frames of 1/60 s reach n/60 exactly enough
+    // for an action to end on the frame one expects.
+    double elapsed_ = 0.0;
     bool firstTick_ = true;
 };
 
 class MoveBy : public FiniteAction {
-public:
+  public:
     static MoveBy* create(float duration, Vec2 delta);
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) {}
     Vec2 delta_;
     Vec2 start_;
@@ -68,37 +73,38 @@ protected:
 };
 
 class MoveTo : public MoveBy {
-public:
+  public:
     static MoveTo* create(float duration, Vec2 position);
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
-private:
+  private:
     MoveTo(float d, Vec2 p) : MoveBy(d, Vec2()), end_(p) {}
     Vec2 end_;
 };
 
 class ScaleTo : public FiniteAction {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     ScaleTo(float d, float sx, float sy) : FiniteAction(d), endX_(sx), endY_(sy) {}
     float endX_, endY_, startX_ = 1.f, startY_ = 1.f;
 };
 
 class FadeTo : public FiniteAction {
-public:
+  public:
     static FadeTo* create(float duration, std::uint8_t opacity);
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) {}
     std::uint8_t end_;
     std::uint8_t start_ = 255;
@@ -106,14 +112,14 @@ private:
 
 // Frames shown one after another, `delayPerFrame` seconds each.
 class Animation : public Ref {
-public:
+  public:
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame);
     ~Animation() override;
     const std::vector<SpriteFrame*>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     float duration() const { return delay_ * float(frames_.size()); }
 
-private:
+  private:
     Animation() = default;
     std::vector<SpriteFrame*> frames_;
     float delay_ = 0.f;
@@ -121,21 +127,22 @@ private:
 
 // Plays an animation once on a sprite (wrap in RepeatForever to loop).
 class Animate : public FiniteAction {
-public:
+  public:
     static Animate* create(Animation* animation);
     ~Animate() override;
     Animate* clone() const override;
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     int currentFrameIndex() const { return current_; }
 
-private:
+  private:
     explicit Animate(Animation* a);
     Animation* animation_;
     int current_ = -1;
 };
 
 class Sequence : public FiniteAction {
-public:
+  public:
     static Sequence* create(std::initializer_list<FiniteAction*> actions);
     static Sequence* create(const std::vector<FiniteAction*>& actions);
     ~Sequence() override;
@@ -146,15 +153,16 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     Sequence();
+    void advance(double dt);
     std::vector<FiniteAction*> actions_;
     std::size_t index_ = 0;
-    float carry_ = 0.f;
+    double carry_ = 0.0;
 };
 
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(FiniteAction* action);
     ~RepeatForever() override;
     RepeatForever* clone() const override;
@@ -164,19 +172,20 @@ public:
     void stop() override;
     FiniteAction* inner() const { return inner_; }
 
-private:
+  private:
     explicit RepeatForever(FiniteAction* a);
     FiniteAction* inner_;
 };
 
 // Calls a function once, instantly.
 class CallFunc : public FiniteAction {
-public:
+  public:
     static CallFunc* create(std::function<void()> fn);
     CallFunc* clone() const override;
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {}
     std::function<void()> fn_;
     bool called_ = false;
@@ -184,7 +193,7 @@ private:
 
 // Eases the wrapped action: overshoots slightly past its end and settles.
 class EaseBackOut : public FiniteAction {
-public:
+  public:
     static EaseBackOut* create(FiniteAction* action);
     ~EaseBackOut() override;
     EaseBackOut* clone() const override;
@@ -194,9 +203,41 @@ public:
     // The easing curve itself: 0 -> 0, 1 -> 1, peak above 1 near the end.
     static float curve(float t);
 
-private:
+  private:
     explicit EaseBackOut(FiniteAction* a);
     FiniteAction* inner_;
+};
+
+// Runs every node's actions; owned by the director. Actions of nodes that are
+// not running keep their state and wait. Actions added during a tick start
+// advancing at the next one; ones stopped during a tick are not advanced again.
+class ActionManager {
+  public:
+    // Starts `action` on `target` and keeps a reference until it is done.
+    void add(Action* action, Node* target);
+    void remove(Action* action);
+    void removeAllFromTarget(const Node* target);
+    void removeByTag(int tag, const Node* target);
+    Action* getByTag(int tag, const Node* target) const;
+    std::size_t countForTarget(const Node* target) const;
+    std::size_t count() const;
+    void tick(float dt);
+
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+  private:
+    struct Entry {
+        Action* action;  // null once removed, until the entry is compacted away
+        Node* target;
+    };
+    void drop(std::size_t index);
+    void compact();
+    std::vector<Entry> entries_;
+    bool ticking_ = false;
+    bool hasHoles_ = false;
 };
 
 }  // namespace eng

@@ -1,8 +1,16 @@
 #pragma once
 // A push button: an image (optionally nine-sliced) that reports touch events
 // to its listener. It claims touches that begin inside it while it and its
-// ancestors are visible and it is enabled, and swallows them. With the
-// pressed action on, it grows slightly while pressed.
+// ancestors are visible and it is enabled (opacity does not matter: an
+// invisible-by-opacity button still takes touches), and swallows them.
+// Began on touch-down; Moved on every move; Ended when released inside,
+// Canceled when released outside or when the touch is cancelled. With the
+// pressed action on, its image grows slightly while pressed.
+//
+// Colour and opacity apply to the button's images only, never to children
+// the game adds (captions), and the images sit below those at z -1.
+// Inside a scroll view, a touch that begins on the button and then drags
+// past a small distance is handed to the view (the button gets Canceled).
 #include <functional>
 #include <string>
 
@@ -11,6 +19,7 @@
 namespace eng {
 
 class NineSlice;
+class ScrollView;
 class Sprite;
 
 enum class ButtonEvent { Began, Moved, Ended, Canceled };
@@ -21,6 +30,7 @@ public:
     // Empty names mean no pressed or disabled image (the normal one is used).
     static PushButton* create(const std::string& normal, const std::string& pressed = "",
                               const std::string& disabled = "");
+    ~PushButton() override;
     const char* kind() const override { return "PushButton"; }
 
     void setScale9Enabled(bool on);
@@ -53,13 +63,19 @@ protected:
 
 private:
     void rebuildImages();
+    void layoutImages();
     void showState();
+    void notify(ButtonEvent event);
     bool hit(Vec2 world) const;
     std::string normalName_, pressedName_, disabledName_;
     Node* normalImage_ = nullptr;
     Node* pressedImage_ = nullptr;
     Node* disabledImage_ = nullptr;
     Rect capInsets_;
+    Size customSize_;
+    bool hasCustomSize_ = false;
+    bool handedOver_ = false;
+    RefPtr<ScrollView> scrollView_;  // the enclosing view during a touch
     bool scale9_ = false;
     bool pressedAction_ = false;
     bool enabled_ = true;

@@ -21,14 +21,18 @@
 
 namespace eng {
 
+class ActionManager;
 class Scene;
 class Scheduler;
 class View;
 
 class Director {
-public:
+  public:
     // The current engine's director (see engine.h).
     static Director& get();
+    // The current engine's director, or null while no engine is usable
+    // (objects that outlive their engine use it to skip their teardown).
+    static Director* getIfAlive();
 
     // ---- view ---------------------------------------------------------------
     void setView(View* view);
@@ -63,6 +67,7 @@ public:
     std::uint64_t frameCount() const { return frames_; }
     const DrawList& drawList() const { return drawList_; }
     Scheduler& scheduler() { return *scheduler_; }
+    ActionManager& actions() { return *actions_; }
     InputDispatcher& input() { return input_; }
 
     // ---- raw input, queued until the next step --------------------------------
@@ -87,7 +92,7 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-private:
+  private:
     struct InputEvent {
         enum class Kind : std::uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp } kind;
         int id;
@@ -109,11 +114,13 @@ private:
         bool active = false;
         Scene* outgoing = nullptr;
         float duration = 0.f;
-        float elapsed = 0.f;
+        double elapsed = 0.0;
         Color3B via;
         bool swapped = false;
     } transition_;
+    void exitAndRelease(Scene* scene);
     Scheduler* scheduler_;
+    ActionManager* actions_;
     InputDispatcher input_;
     std::deque<InputEvent> queue_;
     DrawList drawList_;

@@ -20,15 +20,15 @@ class Store;
 class TextureCache;
 
 struct EngineConfig {
-    std::string assetRoot;   // folder of packaged files
-    std::string storePath;   // "" keeps the store in memory
+    std::string assetRoot;  // folder of packaged files
+    std::string storePath;  // "" keeps the store in memory
     Size framePixels{1080, 1920};
     std::uint64_t seed = 1;
-    long long clock = -1;    // fixed wall clock (seconds); -1 follows the system
+    long long clock = -1;  // fixed wall clock (seconds); -1 follows the system
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(const EngineConfig& config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -47,7 +47,7 @@ public:
     Clock& clock();
     const EngineConfig& config() const { return config_; }
 
-private:
+  private:
     struct Parts;
     EngineConfig config_;
     std::unique_ptr<Parts> parts_;

@@ -7,6 +7,8 @@
 
 namespace eng {
 
+struct LabelLayout;
+
 enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
 
@@ -16,7 +18,14 @@ enum class TextVAlign { Top, Center, Bottom };
 // between any two CJK characters) and the content size is (w, h), or
 // (w, height of the wrapped lines) when h is 0. Line feeds in the text break
 // lines. The text is rasterised into a texture on demand (cached until the
-// text or its style changes); measurement does not rasterise.
+// text, its style or the render scale changes); measurement does not
+// rasterise. Text taller than fixed dimensions overflows the box (by the
+// vertical alignment) and is still drawn. Anchor (0.5, 0.5) unless set.
+//
+// The font is `Files::resolveFont(fontPath)` backed by `Files::fallbackFonts()`
+// for characters it lacks. With no usable font the label logs one line, keeps
+// measuring with stand-in metrics (0.6 × size per character, 1.2 × size per
+// line) and draws translucent magenta bars where its lines would be.
 class Label : public Node {
 public:
     static Label* createWithSystemFont(const std::string& text, const std::string& fontPath,
@@ -35,7 +44,9 @@ public:
     // Glyph colour (the node colour still tints on top of it).
     void setTextColor(Color4B c);
     Color4B getTextColor() const { return textColor_; }
-    // An outline of `width` design units around every glyph.
+    // An outline of `width` design units around every glyph. It is drawn
+    // outside the glyphs and leaves the content size alone, so switching it
+    // on never moves a layout; the texture grows past the box instead.
     void enableOutline(Color4B color, int width);
     void disableOutline();
     bool hasOutline() const { return outlineWidth_ > 0; }
@@ -54,9 +65,22 @@ public:
     TextVAlign getVerticalAlignment() const { return vAlign_; }
     // Number of laid-out lines (after wrapping).
     int getLineCount() const;
+    // Measurements of the laid-out text (design units), for layouts and tests.
+    float getLineHeight() const;
+    float getLineWidth(int line) const;
+    std::string getLineText(int line) const;
+    // False when no font file could be used (stand-in metrics).
+    bool hasFont() const;
+    // Characters that no font of the stack has (drawn as the font's
+    // "missing" box); spaces and control characters are not counted.
+    int getMissingGlyphCount() const;
 
-    // The rasterised text (design-unit box of the content size), built lazily.
+    // The rasterised text at `labelRenderScale()` pixels per design unit,
+    // built lazily; null when there is nothing to draw or no font.
     Texture* textTexture() const;
+    // Where textTexture() lies in node space: the content box, grown to hold
+    // outline and overflowing lines.
+    Rect textTextureRect() const;
 
     void setContentSize(Size s) override;
     void draw(DrawList& list, const Affine& world, std::uint8_t opacity,
@@ -68,7 +92,6 @@ protected:
 
 private:
     void invalidate();
-    struct Layout;
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12.f;
@@ -80,8 +103,18 @@ private:
     int outlineWidth_ = 0;
     bool underline_ = false;
     mutable bool layoutDirty_ = true;
-    mutable std::unique_ptr<Layout> layout_;
+    mutable std::unique_ptr<LabelLayout> layout_;
     mutable RefPtr<Texture> texture_;
+    mutable bool textureDirty_ = true;
+    mutable float textureScale_ = 0.f;
+    mutable Rect textRect_;
 };
+
+// Pixels per design unit at which every label rasterises (default 1). A
+// front end that shows the design area at 1080 px wide sets 1080 / 640 so
+// text stays crisp; labels re-rasterise when it changes. Metrics do not
+// depend on it.
+void setLabelRenderScale(float pixelsPerDesignUnit);
+float labelRenderScale();
 
 }  // namespace eng

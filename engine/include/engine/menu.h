@@ -19,7 +19,8 @@ public:
     using Callback = std::function<void(Ref* sender)>;
     // normal and selected are any nodes (sprites, nine-slices); the item's
     // content size is the normal image's. selected may be null (the normal
-    // image is then shown when selected).
+    // image is then shown when selected). The images become children at
+    // z -1, anchored at the item's bottom-left; anchor (0.5, 0.5).
     static MenuItem* create(Node* normal, Node* selected, Callback callback);
     static MenuItem* create(Node* normal, Node* selected, Node* disabled, Callback callback);
     const char* kind() const override { return "MenuItem"; }
@@ -72,7 +73,7 @@ protected:
 private:
     MenuItem* itemForTouch(Vec2 worldLocation) const;
     bool enabled_ = true;
-    MenuItem* selectedItem_ = nullptr;
+    RefPtr<MenuItem> selectedItem_;  // held: a callback may remove it mid-touch
     bool listenerAdded_ = false;
 };
 

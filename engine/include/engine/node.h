@@ -19,7 +19,7 @@ class Scene;
 using ScheduleFn = std::function<void(float dt)>;
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -187,7 +187,7 @@ public:
     // list and the input dispatcher to know when cached orders are stale.
     static std::uint64_t graphVersion();
 
-protected:
+  protected:
     Node();
     virtual bool init() { return true; }
     template <class T>
@@ -198,8 +198,9 @@ protected:
     }
     void markDirty();
 
-private:
+  private:
     friend class Director;
+    friend class InputDispatcher;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
@@ -219,8 +220,13 @@ private:
     std::string name_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    // Set once the node has used the shared registries, so that teardown of
+    // the many nodes that never did skips the lookups.
+    bool usedActions_ = false;
+    bool usedScheduler_ = false;
+    bool usedInput_ = false;
 
-protected:
+  protected:
     // Subclasses whose content size is computed lazily (labels) override this.
     virtual void updateContentSizeIfNeeded() const {}
 };

@@ -28,11 +28,21 @@ public:
     std::optional<std::string> readText(const std::string& name) const;
     // Font files: a system font path the game names ("/system/fonts/X.ttf")
     // resolves to "fonts/X.ttf" among the assets when shipped, else to the
-    // default "fonts/system.ttf". Relative names resolve as assets.
+    // default "fonts/system.ttf". Relative names resolve as assets (or the
+    // default when missing). Returns the path on disk, or empty when not even
+    // the default font is there.
     std::string resolveFont(const std::string& fontPath) const;
+    static constexpr const char* kDefaultFont = "fonts/system.ttf";
+    // Fonts asked, in order, for characters the label's own font lacks
+    // (a Latin font backed by a Japanese one). Asset names; missing ones are
+    // skipped.
+    void setFallbackFonts(std::vector<std::string> names);
+    const std::vector<std::string>& fallbackFonts() const { return fallbacks_; }
+    std::vector<std::string> fallbackFontPaths() const;
 
 private:
     std::string root_;
+    std::vector<std::string> fallbacks_{"fonts/fallback.ttf"};
 };
 
 // PNG decoding (libpng). Returns null for data that is not a valid PNG.

@@ -6,8 +6,11 @@
 
 namespace eng {
 
+struct ImageSource;
+
 // A textured quad. Its content size is its texture rectangle's size (one
-// texture pixel = one design unit).
+// texture pixel = one design unit; a trimmed sheet frame keeps its untrimmed
+// size). Anchor (0.5, 0.5) unless set.
 class Sprite : public Node {
 public:
     // A packaged image file ("pause_btn.png"), through the texture cache. If
@@ -43,9 +46,12 @@ protected:
     bool initWithTexture(Texture* texture, Rect rect, std::string imageName);
 
 private:
+    bool initWithSource(const ImageSource& src, std::string imageName);
+    void applySource(const ImageSource& src);
     Texture* texture_ = nullptr;
     Rect textureRect_;
-    Vec2 frameOffset_;
+    Vec2 frameOffset_;  // where the texture rect sits in the (untrimmed) box
+    bool rotated_ = false;
     bool flipX_ = false, flipY_ = false;
     std::string imageName_;
 };
@@ -56,7 +62,11 @@ class NineSlice : public Node {
 public:
     // sourceRect: the part of the image used, pixels, origin top-left (a zero
     // rect means the whole image). capInsets: the centre rectangle within the
-    // source rect (x, y, width, height) — everything outside it is a cap.
+    // source rect (x, y, width, height; origin the source rect's top-left) —
+    // everything outside it is a cap. Zero insets make the middle third of
+    // each side the centre. The content size starts as the source rect's;
+    // when it is smaller than the two caps of an axis, both caps shrink in
+    // proportion. Edges are not snapped to pixels (front ends do that).
     static NineSlice* create(const std::string& file, Rect sourceRect, Rect capInsets);
     static NineSlice* create(const std::string& file);
     ~NineSlice() override;
@@ -67,9 +77,10 @@ public:
     Texture* getTexture() const { return texture_; }
     const Rect& getSourceRect() const { return sourceRect_; }
 
-    // The nine destination rectangles in node space and their texture
-    // rectangles, in row order bottom-left → top-right (for tests and
-    // renderers). Slices of zero size are kept.
+    // The nine destination rectangles in node space and their source
+    // rectangles (pixels of the upright image, origin top-left), in row order
+    // bottom-left → top-right (for tests and renderers). Slices of zero size
+    // are kept.
     struct Slice {
         Rect dest;
         Rect src;
@@ -85,6 +96,8 @@ protected:
 
 private:
     Texture* texture_ = nullptr;
+    Rect frameRect_;  // the image within its texture (a sheet frame, or all of it)
+    bool rotated_ = false;
     Rect sourceRect_;
     Rect capInsets_;
     std::string imageName_;

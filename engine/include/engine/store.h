@@ -26,6 +26,8 @@ public:
     static Store& get();
 
     // Opens (or creates) the store file; "" or ":memory:" keeps it in memory.
+    // Returns false when a file was named but writes cannot reach it (the
+    // store then works in memory only, holding whatever could be read).
     bool open(const std::string& path);
     void close();
     const std::string& path() const { return path_; }

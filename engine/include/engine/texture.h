@@ -45,12 +45,17 @@ public:
     // the sheet gives them (trimmed frames).
     static SpriteFrame* create(Texture* texture, Rect rect, Vec2 offset, Size originalSize,
                                std::string name);
+    // rotated: the frame is stored turned 90° clockwise in the texture; rect
+    // keeps the upright width and height (the texture area is rect.h × rect.w).
+    static SpriteFrame* create(Texture* texture, Rect rect, Vec2 offset, Size originalSize,
+                               std::string name, bool rotated);
     ~SpriteFrame() override;
     Texture* texture() const { return texture_; }
     const Rect& rect() const { return rect_; }
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
     const std::string& name() const { return name_; }
+    bool isRotated() const { return rotated_; }
 
 private:
     SpriteFrame() = default;
@@ -59,6 +64,7 @@ private:
     Vec2 offset_;
     Size originalSize_;
     std::string name_;
+    bool rotated_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,374 @@
+#include "engine/actions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace eng {
+namespace {
+
+template <class T>
+T* autoreleased(T* action) {
+    action->autorelease();
+    return action;
+}
+
+// A zero-length inner action restarted inside one step would spin forever;
+// beyond this many wraps per frame the excess time is dropped.
+constexpr int kMaxWrapsPerStep = 1000;
+
+}  // namespace
+
+// ---- Action ------------------------------------------------------------------
+
+Action::~Action() = default;
+
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
+
+void Action::stop() {
+    target_ = nullptr;
+}
+
+// ---- FiniteAction ----------------------------------------------------------------
+
+void FiniteAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0.0;
+    firstTick_ = true;
+}
+
+void FiniteAction::step(float dt) {
+    firstTick_ = false;
+    elapsed_ += double(dt);
+    const double t = duration_ > 0.f ? std::min(1.0, elapsed_ / double(duration_)) : 1.0;
+    update(static_cast<float>(t));
+}
+
+bool FiniteAction::isDone() const {
+    return !firstTick_ && elapsed_ >= double(duration_);
+}
+
+// ---- MoveBy / MoveTo ---------------------------------------------------------------
+
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
+
+MoveBy* MoveBy::clone() const {
+    return autoreleased(new MoveBy(duration_, delta_));
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    start_ = previous_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (!target_) return;
+    // Moves made by others meanwhile (game code, a second MoveBy) are kept:
+    // the path is shifted by them instead of being overwritten.
+    const Vec2 current = target_->getPosition();
+    start_ = start_ + (current - previous_);
+    const Vec2 next = start_ + delta_ * t;
+    target_->setPosition(next);
+    previous_ = next;
+}
+
+MoveTo* MoveTo::create(float duration, Vec2 position) {
+    return autoreleased(new MoveTo(duration, position));
+}
+
+MoveTo* MoveTo::clone() const {
+    return autoreleased(new MoveTo(duration_, end_));
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    delta_ = end_ - start_;
+}
+
+void MoveTo::update(float t) {
+    if (target_) target_->setPosition(start_ + delta_ * t);
+}
+
+// ---- ScaleTo / FadeTo -----------------------------------------------------------------
+
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return autoreleased(new ScaleTo(duration, scale, scale));
+}
+
+ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
+    return autoreleased(new ScaleTo(duration, scaleX, scaleY));
+}
+
+ScaleTo* ScaleTo::clone() const {
+    return autoreleased(new ScaleTo(duration_, endX_, endY_));
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (!target_) return;
+    target_->setScaleX(startX_ + (endX_ - startX_) * t);
+    target_->setScaleY(startY_ + (endY_ - startY_) * t);
+}
+
+FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
+
+FadeTo* FadeTo::clone() const {
+    return autoreleased(new FadeTo(duration_, end_));
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    start_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    const float o = float(start_) + (float(end_) - float(start_)) * t;
+    target_->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(o), 0L, 255L)));
+}
+
+// ---- Animation / Animate ------------------------------------------------------------------
+
+Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame) {
+    auto* animation = new Animation();
+    animation->frames_ = frames;
+    for (SpriteFrame* f : animation->frames_) f->retain();
+    animation->delay_ = delayPerFrame;
+    animation->autorelease();
+    return animation;
+}
+
+Animation::~Animation() {
+    for (SpriteFrame* f : frames_) f->release();
+}
+
+Animate::Animate(Animation* a) : FiniteAction(a->duration()), animation_(a) {
+    animation_->retain();
+}
+
+Animate::~Animate() {
+    animation_->release();
+}
+
+Animate* Animate::create(Animation* animation) {
+    assert(animation && "Animate::create(nullptr)");
+    return autoreleased(new Animate(animation));
+}
+
+Animate* Animate::clone() const {
+    return autoreleased(new Animate(animation_));
+}
+
+void Animate::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    current_ = -1;
+}
+
+void Animate::update(float t) {
+    const auto& frames = animation_->frames();
+    if (frames.empty() || !target_) return;
+    const int last = int(frames.size()) - 1;
+    const int index = std::clamp(int(t * float(frames.size())), 0, last);
+    if (index == current_) return;
+    current_ = index;
+    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(frames[index]);
+}
+
+// ---- Sequence ----------------------------------------------------------------------------
+
+Sequence::Sequence() : FiniteAction(0.f) {}
+
+Sequence* Sequence::create(std::initializer_list<FiniteAction*> actions) {
+    return create(std::vector<FiniteAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
+    auto* seq = new Sequence();
+    for (FiniteAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        seq->actions_.push_back(a);
+        seq->duration_ += a->getDuration();
+    }
+    return autoreleased(seq);
+}
+
+Sequence::~Sequence() {
+    for (FiniteAction* a : actions_) a->release();
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteAction*> copies;
+    copies.reserve(actions_.size());
+    for (FiniteAction* a : actions_) copies.push_back(a->clone());
+    return create(copies);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    index_ = 0;
+    carry_ = 0.0;
+    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+}
+
+void Sequence::step(float dt) {
+    firstTick_ = false;
+    elapsed_ += double(dt);
+    advance(double(dt));
+}
+
+// Feeds `dt` to the current part; time left over when a part ends goes to the
+// next one in the same frame, and instant parts that follow run at once.
+void Sequence::advance(double dt) {
+    double left = dt;
+    while (index_ < actions_.size() && target_) {
+        FiniteAction* part = actions_[index_];
+        const double before = part->getElapsed();
+        part->step(static_cast<float>(left));
+        // A part may have stopped the whole sequence (a CallFunc that stops
+        // its node's actions); nothing more may touch the target then.
+        if (!target_) return;
+        if (!part->isDone()) return;
+        left = std::max(0.0, left - (double(part->getDuration()) - before));
+        part->stop();
+        if (++index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
+    }
+}
+
+bool Sequence::isDone() const {
+    return !firstTick_ && index_ >= actions_.size();
+}
+
+void Sequence::update(float t) {
+    // Driven by an easing wrapper: move forward to the eased point in time.
+    const double want = double(t) * double(duration_);
+    if (want > carry_) {
+        const double dt = want - carry_;
+        carry_ = want;
+        firstTick_ = false;
+        advance(dt);
+    }
+}
+
+void Sequence::stop() {
+    if (index_ < actions_.size()) actions_[index_]->stop();
+    FiniteAction::stop();
+}
+
+// ---- RepeatForever ----------------------------------------------------------------------
+
+RepeatForever::RepeatForever(FiniteAction* a) : inner_(a) {
+    inner_->retain();
+}
+
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
+
+RepeatForever* RepeatForever::create(FiniteAction* action) {
+    assert(action && "RepeatForever::create(nullptr)");
+    return autoreleased(new RepeatForever(action));
+}
+
+RepeatForever* RepeatForever::clone() const {
+    return autoreleased(new RepeatForever(inner_->clone()));
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt) {
+    inner_->step(dt);
+    // Restart with the time that ran past the end, so that loops keep their
+    // phase (an animation's frames stay on the beat).
+    for (int wraps = 0; target_ && inner_->isDone() && wraps < kMaxWrapsPerStep; ++wraps) {
+        const double over = inner_->getElapsed() - double(inner_->getDuration());
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        if (over <= 0.0 || inner_->getDuration() <= 0.f) break;
+        inner_->step(static_cast<float>(over));
+    }
+}
+
+void RepeatForever::stop() {
+    inner_->stop();
+    Action::stop();
+}
+
+// ---- CallFunc ------------------------------------------------------------------------------
+
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    return autoreleased(new CallFunc(std::move(fn)));
+}
+
+CallFunc* CallFunc::clone() const {
+    return autoreleased(new CallFunc(fn_));
+}
+
+void CallFunc::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    called_ = false;
+}
+
+void CallFunc::update(float /*t*/) {
+    if (called_) return;
+    called_ = true;
+    if (fn_) fn_();
+}
+
+// ---- EaseBackOut ------------------------------------------------------------------------------
+
+EaseBackOut::EaseBackOut(FiniteAction* a) : FiniteAction(a->getDuration()), inner_(a) {
+    inner_->retain();
+}
+
+EaseBackOut::~EaseBackOut() {
+    inner_->release();
+}
+
+EaseBackOut* EaseBackOut::create(FiniteAction* action) {
+    assert(action && "EaseBackOut::create(nullptr)");
+    return autoreleased(new EaseBackOut(action));
+}
+
+EaseBackOut* EaseBackOut::clone() const {
+    return autoreleased(new EaseBackOut(inner_->clone()));
+}
+
+void EaseBackOut::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void EaseBackOut::update(float t) {
+    inner_->update(curve(t));
+}
+
+void EaseBackOut::stop() {
+    inner_->stop();
+    FiniteAction::stop();
+}
+
+float EaseBackOut::curve(float t) {
+    // s sets the overshoot: about 10 % past the end.
+    constexpr float s = 1.70158f;
+    const float u = t - 1.f;
+    return u * u * ((s + 1.f) * u + s) + 1.f;
+}
+
+}  // namespace eng

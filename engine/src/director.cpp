@@ -1,0 +1,296 @@
+#include "engine/director.h"
+
+#include <algorithm>
+
+#include "engine/actions.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/view.h"
+
+namespace eng {
+namespace {
+
+// Summed frame times land a hair under round values (18 × 1/60 s vs 0.3 s);
+// this keeps a fade's end on the frame one would expect.
+constexpr double kTimeSlack = 1e-6;
+
+struct DrawState {
+    Affine world;
+    std::uint8_t opacity;
+    Color3B color;
+    bool cascadeOpacity;
+    bool cascadeColor;
+};
+
+std::uint8_t mul255(unsigned a, unsigned b) {
+    return static_cast<std::uint8_t>(a * b / 255u);
+}
+
+Rect worldBounds(const Affine& world, Size size) {
+    const Vec2 c[4] = {world.apply({0.f, 0.f}), world.apply({size.width, 0.f}),
+                       world.apply({size.width, size.height}), world.apply({0.f, size.height})};
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vec2& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// Depth-first in drawing order: children below zero, the node, the rest.
+void visit(const Node* node, const DrawState& parent, DrawList& list) {
+    if (!node->isVisible()) return;
+    DrawState s;
+    s.world = parent.world * node->nodeToParentTransform();
+    s.opacity =
+        parent.cascadeOpacity ? mul255(node->getOpacity(), parent.opacity) : node->getOpacity();
+    const Color3B own = node->getColor();
+    s.color = parent.cascadeColor
+                  ? Color3B(mul255(own.r, parent.color.r), mul255(own.g, parent.color.g),
+                            mul255(own.b, parent.color.b))
+                  : own;
+    s.cascadeOpacity = node->isCascadeOpacityEnabled();
+    s.cascadeColor = node->isCascadeColorEnabled();
+
+    const bool clip = node->clipsChildren();
+    if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        visit(children[i], s, list);
+    node->draw(list, s.world, s.opacity, s.color);
+    for (; i < children.size(); ++i) visit(children[i], s, list);
+    if (clip) list.popClip(node);
+}
+
+}  // namespace
+
+Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager) {}
+
+Director::~Director() {
+    end();
+    if (view_) view_->release();
+    delete actions_;
+    delete scheduler_;
+}
+
+void Director::setView(View* view) {
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2();
+}
+
+// ---- scenes --------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    assert(scene && "runWithScene(nullptr)");
+    assert(!running_ && !pending_ && "runWithScene: a scene is already running; use replaceScene");
+    replaceScene(scene, 0.f);
+}
+
+void Director::replaceScene(Scene* scene, float seconds, Color3B via) {
+    assert(scene && "replaceScene(nullptr)");
+    if (!scene) return;
+    scene->retain();
+    if (pending_) pending_->release();
+    pending_ = scene;
+    pendingFade_ = std::max(0.f, seconds);
+    pendingVia_ = via;
+}
+
+float Director::transitionProgress() const {
+    if (!transition_.active || transition_.duration <= 0.f) return 0.f;
+    return static_cast<float>(std::min(1.0, transition_.elapsed / double(transition_.duration)));
+}
+
+void Director::exitAndRelease(Scene* scene) {
+    if (!scene) return;
+    if (scene->isRunning()) {
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+    }
+    scene->cleanup();
+    scene->release();
+}
+
+void Director::applyPendingScene() {
+    if (!pending_) return;
+    Scene* next = std::exchange(pending_, nullptr);
+    if (transition_.active) {
+        // A newer target during a fade takes the place of the incoming scene;
+        // the fade keeps its timing.
+        exitAndRelease(running_);
+        running_ = next;
+        running_->onEnter();
+        return;
+    }
+    if (pendingFade_ > 0.f && running_) {
+        transition_ = Transition{};
+        transition_.active = true;
+        transition_.outgoing = running_;
+        transition_.duration = pendingFade_;
+        transition_.via = pendingVia_;
+        running_->onExitTransitionDidStart();
+        running_ = next;
+        // The incoming scene runs (actions, schedules) from the first frame
+        // of the fade, though it is only drawn from the second half on.
+        running_->onEnter();
+        return;
+    }
+    exitAndRelease(running_);
+    running_ = next;
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::advanceTransition(float dt) {
+    if (!transition_.active) return;
+    transition_.elapsed += double(dt);
+    const double duration = double(transition_.duration);
+    if (!transition_.swapped && transition_.elapsed + kTimeSlack >= duration * 0.5)
+        transition_.swapped = true;
+    if (transition_.elapsed + kTimeSlack < duration) return;
+    Scene* outgoing = transition_.outgoing;
+    transition_ = Transition{};
+    if (outgoing->isRunning()) outgoing->onExit();
+    outgoing->cleanup();
+    outgoing->release();
+    if (running_) running_->onEnterTransitionDidFinish();
+}
+
+// ---- loop ----------------------------------------------------------------------
+
+void Director::step(float dt) {
+    if (!animating_) return;
+    dispatchInput();
+    actions_->tick(dt);
+    scheduler_->tick(dt);
+    advanceTransition(dt);
+    applyPendingScene();
+    buildDrawList();
+    ReleasePool::current().drain();
+    ++frames_;
+}
+
+void Director::dispatchInput() {
+    if (transition_.active) {
+        // Scenes in a fade take no input; what arrives meanwhile is dropped.
+        queue_.clear();
+        return;
+    }
+    // Touches first, then keys, each in arrival order. Events queued by the
+    // callbacks themselves wait for the next frame.
+    const std::size_t n = queue_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const InputEvent e = queue_[i];
+        switch (e.kind) {
+            case InputEvent::Kind::Down:
+                input_.touchBegan(e.id, e.pos);
+                break;
+            case InputEvent::Kind::Move:
+                input_.touchMoved(e.id, e.pos);
+                break;
+            case InputEvent::Kind::Up:
+                input_.touchEnded(e.id, e.pos);
+                break;
+            case InputEvent::Kind::Cancel:
+                input_.touchCancelled(e.id, e.pos);
+                break;
+            case InputEvent::Kind::KeyDown:
+            case InputEvent::Kind::KeyUp:
+                break;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const InputEvent e = queue_[i];
+        if (e.kind == InputEvent::Kind::KeyDown) input_.keyPressed(e.key);
+        if (e.kind == InputEvent::Kind::KeyUp) input_.keyReleased(e.key);
+    }
+    queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(n));
+}
+
+void Director::buildDrawList() {
+    drawList_.clear();
+    const bool firstHalf = transition_.active && !transition_.swapped;
+    const Scene* shown = firstHalf ? transition_.outgoing : running_;
+    const DrawState root{Affine{}, 255, Color3B(255, 255, 255), false, false};
+    if (shown) visit(shown, root, drawList_);
+    if (!transition_.active) return;
+
+    // The fade covers the visible area: opaque at the midpoint, clear at
+    // both ends.
+    const double p = std::clamp(transition_.elapsed / double(transition_.duration), 0.0, 1.0);
+    const double cover = p < 0.5 ? p * 2.0 : (1.0 - p) * 2.0;
+    const auto alpha = static_cast<std::uint8_t>(std::clamp(cover, 0.0, 1.0) * 255.0 + 0.5);
+    const Vec2 o = getVisibleOrigin();
+    const Size s = getVisibleSize();
+    const Vec2 corners[4] = {
+        o, {o.x + s.width, o.y}, {o.x + s.width, o.y + s.height}, {o.x, o.y + s.height}};
+    drawList_.addSolidQuad(corners, Color4B(transition_.via, alpha), nullptr);
+}
+
+void Director::end() {
+    if (pending_) std::exchange(pending_, nullptr)->release();
+    if (transition_.active) {
+        Scene* outgoing = transition_.outgoing;
+        transition_ = Transition{};
+        exitAndRelease(outgoing);
+    }
+    exitAndRelease(std::exchange(running_, nullptr));
+    queue_.clear();
+    drawList_.clear();
+}
+
+// ---- raw input ------------------------------------------------------------------
+
+namespace {
+
+Vec2 toDesign(const View* view, Vec2 pixel) {
+    return view ? view->pixelsToDesign(pixel) : pixel;
+}
+
+}  // namespace
+
+void Director::touchDownPixels(int id, Vec2 pixel) {
+    touchDown(id, toDesign(view_, pixel));
+}
+void Director::touchMovePixels(int id, Vec2 pixel) {
+    touchMove(id, toDesign(view_, pixel));
+}
+void Director::touchUpPixels(int id, Vec2 pixel) {
+    touchUp(id, toDesign(view_, pixel));
+}
+void Director::touchCancelPixels(int id, Vec2 pixel) {
+    touchCancel(id, toDesign(view_, pixel));
+}
+
+void Director::touchDown(int id, Vec2 design) {
+    queue_.push_back({InputEvent::Kind::Down, id, design, KeyCode::None});
+}
+void Director::touchMove(int id, Vec2 design) {
+    queue_.push_back({InputEvent::Kind::Move, id, design, KeyCode::None});
+}
+void Director::touchUp(int id, Vec2 design) {
+    queue_.push_back({InputEvent::Kind::Up, id, design, KeyCode::None});
+}
+void Director::touchCancel(int id, Vec2 design) {
+    queue_.push_back({InputEvent::Kind::Cancel, id, design, KeyCode::None});
+}
+void Director::keyDown(KeyCode key) {
+    queue_.push_back({InputEvent::Kind::KeyDown, 0, {}, key});
+}
+void Director::keyUp(KeyCode key) {
+    queue_.push_back({InputEvent::Kind::KeyUp, 0, {}, key});
+}
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+#include "engine/draw_list.h"
+
+namespace eng {
+
+void DrawList::appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
+    DrawCommand cmd;
+    cmd.type = DrawCommand::Type::Triangles;
+    cmd.texture = texture;
+    cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size()) - count;
+    cmd.vertexCount = count;
+    cmd.source = source;
+    commands_.push_back(cmd);
+}
+
+void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
+                       Color4B color, const Node* source) {
+    // Two triangles: (bl, br, tr) and (bl, tr, tl).
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : kOrder) vertices_.push_back({corners[i], uv[i], color});
+    appendTriangles(texture, source, 6);
+}
+
+void DrawList::addSolidQuad(const Vec2 corners[4], Color4B color, const Node* source) {
+    static constexpr Vec2 kNoUv[4] = {};
+    addQuad(nullptr, corners, kNoUv, color, source);
+}
+
+void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source) {
+    vertices_.push_back({a, Vec2(), color});
+    vertices_.push_back({b, Vec2(), color});
+    vertices_.push_back({c, Vec2(), color});
+    // Consecutive solid triangles of one node (a draw node's dot fan) share
+    // one command.
+    if (!commands_.empty()) {
+        DrawCommand& last = commands_.back();
+        if (last.type == DrawCommand::Type::Triangles && !last.texture && last.source == source &&
+            last.firstVertex + last.vertexCount + 3 == vertices_.size()) {
+            last.vertexCount += 3;
+            return;
+        }
+    }
+    appendTriangles(nullptr, source, 3);
+}
+
+void DrawList::pushClip(Rect worldRect, const Node* source) {
+    DrawCommand cmd;
+    cmd.type = DrawCommand::Type::ClipPush;
+    cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+    cmd.clip = worldRect;
+    cmd.source = source;
+    commands_.push_back(cmd);
+}
+
+void DrawList::popClip(const Node* source) {
+    DrawCommand cmd;
+    cmd.type = DrawCommand::Type::ClipPop;
+    cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+    cmd.source = source;
+    commands_.push_back(cmd);
+}
+
+}  // namespace eng

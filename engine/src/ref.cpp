@@ -1,0 +1,40 @@
+#include "engine/ref.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    assert(refs_ > 0 && "release() on an object that was already destroyed");
+    if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    ReleasePool::current().add(this);
+    return this;
+}
+
+ReleasePool& ReleasePool::current() {
+    static ReleasePool pool;
+    return pool;
+}
+
+void ReleasePool::drain() {
+    // Destructors may autorelease more objects; those go into the emptied
+    // vector and are handled by the next round. Swapping two vectors keeps
+    // both capacities, so a steady frame allocates nothing here.
+    static std::vector<Ref*> draining;
+    while (!objects_.empty()) {
+        std::swap(objects_, draining);
+        for (Ref* object : draining) object->release();
+        draining.clear();
+    }
+}
+
+bool ReleasePool::contains(const Ref* object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace eng

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+
+namespace tvx::test {
+namespace {
+
+using eng::Node;
+using eng::Vec2;
+
+struct Stage {
+    Harness h;
+    eng::Scene* scene = eng::Scene::create();
+    Node* node = Node::create();
+    Stage() {
+        scene->addChild(node);
+        h.run(scene);
+    }
+};
+
+void expectNear(Vec2 got, Vec2 want, float eps = 1e-3f) {
+    EXPECT_NEAR(got.x, want.x, eps);
+    EXPECT_NEAR(got.y, want.y, eps);
+}
+
+TEST(Actions, MoveByAndMoveToReachTheirEndOnTheLastFrame) {
+    Stage s;
+    s.node->setPosition(10, 20);
+    s.node->runAction(eng::MoveBy::create(1.f, Vec2(60, -30)));
+    s.h.step(30);
+    expectNear(s.node->getPosition(), Vec2(40, 5));
+    s.h.step(30);
+    expectNear(s.node->getPosition(), Vec2(70, -10));
+    EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+
+    s.node->runAction(eng::MoveTo::create(0.5f, Vec2(0, 0)));
+    s.h.step(30);
+    expectNear(s.node->getPosition(), Vec2(0, 0));
+}
+
+TEST(Actions, MoveByKeepsMovesMadeMeanwhile) {
+    Stage s;
+    s.node->runAction(eng::MoveBy::create(1.f, Vec2(60, 0)));
+    s.node->runAction(eng::MoveBy::create(1.f, Vec2(0, 60)));
+    s.h.step(30);
+    s.node->setPositionX(s.node->getPositionX() + 100);
+    s.h.step(30);
+    expectNear(s.node->getPosition(), Vec2(160, 60));
+}
+
+TEST(Actions, ScaleToAndFadeToInterpolateFromTheCurrentValue) {
+    Stage s;
+    s.node->setScale(2.f);
+    s.node->setOpacity(255);
+    s.node->runAction(eng::ScaleTo::create(0.5f, 1.f, 3.f));
+    s.node->runAction(eng::FadeTo::create(0.5f, 55));
+    s.h.step(15);
+    EXPECT_NEAR(s.node->getScaleX(), 1.5f, 1e-4);
+    EXPECT_NEAR(s.node->getScaleY(), 2.5f, 1e-4);
+    EXPECT_EQ(s.node->getOpacity(), 155);
+    s.h.step(15);
+    EXPECT_FLOAT_EQ(s.node->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(s.node->getScaleY(), 3.f);
+    EXPECT_EQ(s.node->getOpacity(), 55);
+}
+
+TEST(Actions, SequenceRunsPartsInOrderAndInstantPartsOnTheFrameTheyAreReached) {
+    Stage s;
+    std::vector<std::string> log;
+    int frame = 0;
+    s.node->schedule([&](float) { ++frame; }, "count");
+    s.node->runAction(eng::Sequence::create({
+        eng::MoveBy::create(0.25f, Vec2(10, 0)),
+        eng::CallFunc::create([&] { log.push_back("first@" + std::to_string(frame)); }),
+        eng::MoveBy::create(0.25f, Vec2(0, 10)),
+        eng::CallFunc::create([&] { log.push_back("second@" + std::to_string(frame)); }),
+    }));
+    s.h.step(14);
+    EXPECT_TRUE(log.empty());
+    s.h.step();
+    // Actions run before the scheduled counter, so frame 15 still reads 14.
+    EXPECT_EQ(log, (std::vector<std::string>{"first@14"}));
+    expectNear(s.node->getPosition(), Vec2(10, 0));
+    s.h.step(15);
+    EXPECT_EQ(log, (std::vector<std::string>{"first@14", "second@29"}));
+    expectNear(s.node->getPosition(), Vec2(10, 10));
+    EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+}
+
+TEST(Actions, SequenceCarriesTimeLeftOverIntoTheNextPart) {
+    Stage s;
+    // A 0.02 s part ends 0.0133 s into the second frame; the remainder
+    // already moves the second part.
+    s.node->runAction(eng::Sequence::create(
+        {eng::MoveBy::create(0.02f, Vec2(10, 0)), eng::MoveBy::create(1.f, Vec2(0, 100))}));
+    s.h.step(2);
+    expectNear(s.node->getPosition(), Vec2(10, 100 * (2.f / 60.f - 0.02f)), 1e-2f);
+}
+
+TEST(Actions, RepeatForeverRestartsWithoutLosingPhase) {
+    Stage s;
+    auto* loop = eng::RepeatForever::create(eng::Sequence::create(
+        {eng::MoveBy::create(0.1f, Vec2(10, 0)), eng::MoveBy::create(0.1f, Vec2(-10, 0))}));
+    s.node->runAction(loop);
+    s.h.step(60);  // five whole periods
+    expectNear(s.node->getPosition(), Vec2(0, 0), 1e-2f);
+    s.h.step(6);
+    expectNear(s.node->getPosition(), Vec2(10, 0), 1e-2f);
+    EXPECT_FALSE(loop->isDone());
+    EXPECT_EQ(s.node->getNumberOfRunningActions(), 1u);
+}
+
+TEST(Actions, EaseBackOutOvershootsAndSettles) {
+    using eng::EaseBackOut;
+    EXPECT_FLOAT_EQ(EaseBackOut::curve(0.f), 0.f);
+    EXPECT_FLOAT_EQ(EaseBackOut::curve(1.f), 1.f);
+    // u = t - 1; u²((s + 1)u + s) + 1 with s = 1.70158
+    const float u = -0.5f;
+    EXPECT_NEAR(EaseBackOut::curve(0.5f), u * u * (2.70158f * u + 1.70158f) + 1.f, 1e-6);
+    float peak = 0.f;
+    for (int i = 0; i <= 100; ++i) peak = std::max(peak, EaseBackOut::curve(float(i) / 100.f));
+    EXPECT_GT(peak, 1.09f);
+    EXPECT_LT(peak, 1.11f);
+
+    Stage s;
+    s.node->setScale(0.f);
+    s.node->runAction(EaseBackOut::create(eng::ScaleTo::create(0.3f, 1.f)));
+    float maxScale = 0.f;
+    for (int i = 0; i < 18; ++i) {
+        s.h.step();
+        maxScale = std::max(maxScale, s.node->getScale());
+    }
+    EXPECT_GT(maxScale, 1.05f);
+    EXPECT_FLOAT_EQ(s.node->getScale(), 1.f);
+    EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+}
+
+TEST(Actions, StoppingByTagAndOnRemoval) {
+    Stage s;
+    auto* move = eng::MoveBy::create(1.f, Vec2(60, 0));
+    move->setTag(5);
+    s.node->runAction(move);
+    s.node->runAction(eng::FadeTo::create(1.f, 0));
+    EXPECT_EQ(s.node->getActionByTag(5), move);
+    s.node->stopActionByTag(5);
+    EXPECT_EQ(s.node->getActionByTag(5), nullptr);
+    EXPECT_EQ(s.node->getNumberOfRunningActions(), 1u);
+
+    // Without cleanup the action waits and goes on once re-added.
+    s.node->retain();
+    s.node->removeFromParentAndCleanup(false);
+    s.h.step(10);
+    EXPECT_EQ(s.node->getOpacity(), 255);
+    s.scene->addChild(s.node);
+    s.h.step(30);
+    EXPECT_NEAR(s.node->getOpacity(), 128, 1);
+    s.node->removeFromParent();
+    EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+    s.node->release();
+}
+
+TEST(Actions, ACallFuncMayRemoveAndDestroyItsOwnNode) {
+    Stage s;
+    Node* child = Node::create();
+    s.node->addChild(child);
+    bool after = false;
+    child->runAction(eng::Sequence::create({
+        eng::CallFunc::create([child] { child->removeFromParent(); }),
+        eng::CallFunc::create([&after] { after = true; }),
+    }));
+    s.h.step(2);
+    EXPECT_EQ(s.node->getChildrenCount(), 0u);
+    EXPECT_FALSE(after);  // cleanup stopped the rest of the sequence
+    EXPECT_EQ(s.h.director().actions().count(), 0u);
+}
+
+TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
+    Stage s;
+    eng::Texture* tex =
+        eng::Texture::createFromPixels(4, 1, std::vector<std::uint8_t>(16, 255), "strip");
+    std::vector<eng::SpriteFrame*> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(eng::SpriteFrame::create(tex, eng::Rect(float(i), 0, 1, 1), Vec2(),
+                                                  eng::Size(1, 1), std::to_string(i)));
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
+    s.scene->addChild(sprite);
+    auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.1f));
+    sprite->runAction(eng::RepeatForever::create(animate));
+
+    // frame index after n steps of 1/60 s: floor(n / 6) mod 3
+    const int expected[][2] = {{1, 0}, {5, 0}, {6, 1}, {12, 2}, {17, 2}, {18, 0}, {24, 1}};
+    int stepped = 0;
+    for (const auto& [at, index] : expected) {
+        s.h.step(at - stepped);
+        stepped = at;
+        EXPECT_EQ(sprite->getTextureRect().origin.x, float(index)) << "after " << at << " frames";
+        EXPECT_EQ(animate->currentFrameIndex(), index) << "after " << at << " frames";
+    }
+}
+
+TEST(Actions, CloneGivesAnIndependentAction) {
+    Stage s;
+    auto* move = eng::MoveBy::create(0.5f, Vec2(10, 0));
+    Node* other = Node::create();
+    s.scene->addChild(other);
+    s.node->runAction(move);
+    other->runAction(move->clone());
+    s.h.step(30);
+    expectNear(s.node->getPosition(), Vec2(10, 0));
+    expectNear(other->getPosition(), Vec2(10, 0));
+}
+
+}  // namespace
+}  // namespace tvx::test
