@@ -36,8 +36,9 @@ public:
                                          std::span<const HostArg> args) = 0;
     virtual std::optional<float> callFloat(const char* name, const char* signature,
                                            std::span<const HostArg> args) = 0;
-    virtual std::optional<std::optional<std::string>> callString(
-        const char* name, const char* signature, std::span<const HostArg> args) = 0;
+    virtual std::optional<std::optional<std::string>> callString(const char* name,
+                                                                 const char* signature,
+                                                                 std::span<const HostArg> args) = 0;
 };
 
 // The transport the bridge uses; null means no host at all (every method
