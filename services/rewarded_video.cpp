@@ -1,0 +1,63 @@
+#include <algorithm>
+#include <mutex>
+
+#include "app/app_platform.h"
+#include "engine/seams.h"
+#include "services/helper.h"
+#include "services/saved_state.h"
+#include "services/text_format.h"
+
+using namespace tarvex;
+
+namespace {
+
+constexpr int kCoinCap = 999999999;
+constexpr char kRewardEvent[] = "tarvex_rw";
+
+// Two completion reports can arrive on two host threads at once; the check
+// that the offer is still pending and the payment must be one step.
+std::mutex& paymentMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+void Helper::saveMovieCoin(int coins) {
+    writeInt(key::kMovieCoin, coins);
+}
+
+void Helper::saveGotMovieReward(bool got) {
+    writeBool(key::kGotMovieReward, got);
+}
+
+bool Helper::getGotMovieReward() {
+    return readBool(key::kGotMovieReward, false);
+}
+
+void Helper::movieSucceeded() {
+    {
+        std::lock_guard lock(paymentMutex());
+        // The press clears "got_movie_reward"; once this offer has paid, a
+        // repeated report for it must not pay "movie_coin" a second time.
+        if (getGotMovieReward()) return;
+        const long long sum =
+            static_cast<long long>(readInt(key::kCoin, 0)) + readInt(key::kMovieCoin, 0);
+        writeInt(key::kCoin, static_cast<int>(std::min<long long>(sum, kCoinCap)));
+        saveGotMovieReward(true);
+    }
+    movieFinished();
+    AppPlatform::logEventCustom(kRewardEvent);
+}
+
+void Helper::movieFinished() {
+    // A single slot is in use: the count settles at 1.
+    const int old = readInt(key::kMovieCount, 0);
+    const int count = old >= 1 ? 1 : old + 1;
+    writeInt(key::kMovieCount, count);
+    saveMovieTime(count, static_cast<long>(eng::nowSeconds()));
+}
+
+void Helper::saveMovieTime(int slot, long time) {
+    writeInt(formatText("%s%d", key::kMovieTimePrefix, slot), narrowTime(time));
+}

@@ -1,0 +1,61 @@
+#include "services/saved_state.h"
+
+#include "engine/store.h"
+#include "services/helper.h"
+
+namespace tarvex {
+
+bool readBool(const std::string& key, bool def) {
+    return eng::Store::get().getBoolForKey(key, def);
+}
+
+int readInt(const std::string& key, int def) {
+    return eng::Store::get().getIntegerForKey(key, def);
+}
+
+std::string readString(const std::string& key, const std::string& def) {
+    return eng::Store::get().getStringForKey(key, def);
+}
+
+void writeBool(const std::string& key, bool value) {
+    eng::Store& store = eng::Store::get();
+    store.setBoolForKey(key, value);
+    store.flush();
+}
+
+void writeInt(const std::string& key, int value) {
+    eng::Store& store = eng::Store::get();
+    store.setIntegerForKey(key, value);
+    store.flush();
+}
+
+void writeString(const std::string& key, const std::string& value) {
+    eng::Store& store = eng::Store::get();
+    store.setStringForKey(key, value);
+    store.flush();
+}
+
+}  // namespace tarvex
+
+using namespace tarvex;
+
+std::string Helper::getCurrentVersion() {
+    return readString(key::kVersion, kNoVersion);
+}
+void Helper::saveCurrentVersion(std::string version) {
+    writeString(key::kVersion, version);
+}
+
+int Helper::getCurrentReview() {
+    return readInt(key::kReview, 0);
+}
+void Helper::saveCurrentReview(int review) {
+    writeInt(key::kReview, review);
+}
+
+int Helper::getGameOverCount() {
+    return readInt(key::kGameOverCount, 0);
+}
+void Helper::saveGameOverCount(int count) {
+    writeInt(key::kGameOverCount, count);
+}

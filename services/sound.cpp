@@ -1,0 +1,143 @@
+#include <array>
+
+#include "engine/audio.h"
+#include "services/helper.h"
+#include "services/saved_state.h"
+#include "services/text_format.h"
+
+using namespace tarvex;
+
+namespace {
+
+// Music numbers as "current_bgm" records them.
+constexpr int kNoMusic = 0;
+constexpr int kRunMusic = 1;
+constexpr int kMenuMusic = 2;
+constexpr char kRunTrack[] = "soundloop_hm";
+constexpr char kMenuTrack[] = "menu";
+
+constexpr float kFullVolume = 1.f;
+
+// In the order the boot screen preloads them.
+constexpr std::array<const char*, 12> kEffects = {"jump02",  "speedmove", "speedup",   "coin",
+                                                  "getstar", "dead",      "countdown", "runaway",
+                                                  "button",  "casher",    "damage",    "select"};
+
+std::string soundPath(const std::string& name) {
+    return formatText("ogg/%s.ogg", name.c_str());
+}
+
+}  // namespace
+
+bool Helper::checkMuteMe() {
+    return readBool(key::kMuteMusic, false);
+}
+
+bool Helper::setMuteMe(bool mute) {
+    writeBool(key::kMuteMusic, mute);
+    return mute;
+}
+
+bool Helper::checkMuteSe() {
+    return readBool(key::kMuteEffects, false);
+}
+
+bool Helper::setMuteSe(bool mute) {
+    writeBool(key::kMuteEffects, mute);
+    return mute;
+}
+
+void Helper::saveCurrentBGM(int music) {
+    writeInt(key::kCurrentBgm, music);
+}
+void Helper::saveCurrentSoundId(int soundId) {
+    writeInt(key::kCurrentSoundId, soundId);
+}
+
+void Helper::playBGM(std::string track, int music) {
+    // Muted music is neither started nor recorded, so turning it back on
+    // lets the next call start the track.
+    if (checkMuteMe()) return;
+    if (readInt(key::kCurrentBgm, kNoMusic) == music) {
+        eng::Audio::get().resumeAll();
+        return;
+    }
+    const std::string path = soundPath(track);
+    const int playing = readInt(key::kCurrentSoundId, kNoSoundId);
+    if (playing >= 0) eng::Audio::get().stop(playing);
+    const int id = eng::Audio::get().play2d(path, true, kFullVolume);
+    saveCurrentSoundId(id);
+    saveCurrentBGM(music);
+}
+
+void Helper::playGameBGM() {
+    playBGM(kRunTrack, kRunMusic);
+}
+void Helper::playMenuBGM() {
+    playBGM(kMenuTrack, kMenuMusic);
+}
+
+void Helper::stopBGM() {
+    const int playing = readInt(key::kCurrentSoundId, kNoSoundId);
+    if (playing >= 0) eng::Audio::get().stop(playing);
+    saveCurrentSoundId(kNoSoundId);
+    saveCurrentBGM(kNoMusic);
+}
+
+void Helper::pauseAllSound() {
+    eng::Audio::get().pauseAll();
+}
+
+void Helper::resumeAllSound() {
+    // Effects stay paused too: resuming is all or nothing.
+    if (checkMuteMe()) return;
+    eng::Audio::get().resumeAll();
+}
+
+void Helper::playSE(std::string effect) {
+    if (checkMuteSe()) return;
+    eng::Audio::get().play2d(soundPath(effect), false, kFullVolume);
+}
+
+void Helper::prepareAllSE() {
+    for (const char* effect : kEffects) {
+        eng::Audio::get().preload(formatText("%s%s.%s", "ogg/", effect, "ogg"));
+    }
+}
+
+void Helper::playJump1() {
+    playSE("jump02");
+}
+void Helper::playGravity() {
+    playSE("speedmove");
+}
+void Helper::playSpeedup() {
+    playSE("speedup");
+}
+void Helper::playCoin() {
+    playSE("coin");
+}
+void Helper::playStar() {
+    playSE("getstar");
+}
+void Helper::playDead() {
+    playSE("dead");
+}
+void Helper::playCountdown() {
+    playSE("countdown");
+}
+void Helper::playCountdownend() {
+    playSE("runaway");
+}
+void Helper::playButton() {
+    playSE("button");
+}
+void Helper::playCasher() {
+    playSE("casher");
+}
+void Helper::playDamage() {
+    playSE("damage");
+}
+void Helper::playSelect() {
+    playSE("select");
+}
