@@ -5,6 +5,7 @@
 
 #include "app/ad_control.h"
 #include "app/app_platform.h"
+#include "app/default_layer.h"
 #include "app/design_size.h"
 #include "app/foreground_listener.h"
 #include "engine/audio.h"
@@ -47,7 +48,7 @@ std::unique_ptr<AppShell> gAppShell;
 
 }  // namespace
 
-AppShell::AppShell() : firstScene_([] { return eng::Scene::create(); }) {}
+AppShell::AppShell() : firstScene_(&DefaultLayer::createScene) {}
 
 AppShell::~AppShell() {
     // The engine may already be gone when the last shell dies at process exit.

@@ -23,8 +23,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // What launch runs as the first scene. Until the boot screen is wired in,
-    // the default is an empty scene.
+    // What launch runs as the first scene: the boot screen, unless a test or
+    // tool starts elsewhere.
     void setFirstSceneFactory(SceneFactory factory) { firstScene_ = std::move(factory); }
 
 private:
