@@ -2,7 +2,7 @@
 // The audio engine interface. The engine itself plays nothing: every call is
 // recorded (tests read the record) and forwarded to a backend that a front
 // end plugs in (the desktop player's mixer). With no backend, play() still
-// hands out fresh ids.
+// hands out fresh ids (1, 2, 3, ...); with one, the backend's ids.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
-// Solid shapes drawn in node space: dots (filled circles) and rectangles.
+// Solid shapes drawn in node space: dots (filled circles, as triangle fans)
+// and rectangles. Each shape's colour is multiplied by the node's displayed
+// colour and opacity. The line width is kept for callers; every shape is
+// filled, so nothing draws with it.
 #include <vector>
 
 #include "engine/node.h"

@@ -86,8 +86,9 @@ private:
 };
 
 // Parses sheet text into frames (no texture binding); exposed for tests and
-// fuzzing. Returns nullopt for malformed input or any DOCTYPE with an
-// internal subset or entity declaration.
+// fuzzing. Returns nullopt for malformed input, a metadata format other than
+// 2, or any internal DTD subset or entity declaration (refused by looking at
+// the raw text before parsing; the parser itself never reads a DTD).
 struct SheetFrame {
     std::string name;
     Rect rect;  // pixels, origin top-left

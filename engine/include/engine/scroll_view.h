@@ -18,8 +18,15 @@
 
 namespace eng {
 
-enum class ScrollEvent { Scrolling, ScrolledToTop, ScrolledToBottom, BounceTop, BounceBottom,
-                         AutoscrollEnded, ContainerMoved };
+enum class ScrollEvent {
+    Scrolling,
+    ScrolledToTop,
+    ScrolledToBottom,
+    BounceTop,
+    BounceBottom,
+    AutoscrollEnded,
+    ContainerMoved
+};
 
 class ScrollView : public Node {
 public:

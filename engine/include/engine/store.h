@@ -58,7 +58,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Value> cache_;
     std::string path_;
-    void* db_ = nullptr;  // sqlite3*
+    void* db_ = nullptr;      // sqlite3*
     void* insert_ = nullptr;  // sqlite3_stmt*
     bool recovered_ = false;
 };

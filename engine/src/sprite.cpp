@@ -1,0 +1,142 @@
+#include "engine/sprite.h"
+
+#include <utility>
+
+#include "engine/draw_list.h"
+#include "engine/resources.h"
+#include "image_source.h"
+
+namespace eng {
+namespace {
+
+template <class T>
+T* finish(T* node, bool ok) {
+    if (!ok) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+}  // namespace
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* s = new Sprite();
+    return finish(s, s->initWithSource(imageSourceForName(file), file));
+}
+
+Sprite* Sprite::create(const std::string& file, Rect textureRect) {
+    auto* s = new Sprite();
+    ImageSource src = imageSourceForName(file);
+    bool ok = s->initWithSource(src, file);
+    if (ok && !src.texture->isPlaceholder()) s->setTextureRect(textureRect);
+    return finish(s, ok);
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    auto* s = new Sprite();
+    SpriteFrame* frame = SpriteFrameCache::get().getSpriteFrameByName(frameName);
+    ImageSource src = frame ? imageSourceForFrame(frame) : imageSourceForName(frameName);
+    return finish(s, s->initWithSource(src, frameName));
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* s = new Sprite();
+    return finish(s, s->initWithSource(imageSourceForFrame(frame), frame ? frame->name() : ""));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    auto* s = new Sprite();
+    return finish(
+        s, s->initWithSource(imageSourceForTexture(texture), texture ? texture->name() : ""));
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture, Rect textureRect) {
+    auto* s = new Sprite();
+    return finish(s, s->initWithTexture(texture, textureRect, texture ? texture->name() : ""));
+}
+
+Sprite::~Sprite() {
+    if (texture_) texture_->release();
+}
+
+bool Sprite::initWithTexture(Texture* texture, Rect rect, std::string imageName) {
+    ImageSource src = imageSourceForTexture(texture);
+    if (rect.size.width > 0 || rect.size.height > 0) {
+        src.rect = rect;
+        src.originalSize = rect.size;
+    }
+    return initWithSource(src, std::move(imageName));
+}
+
+bool Sprite::initWithSource(const ImageSource& src, std::string imageName) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    imageName_ = std::move(imageName);
+    applySource(src);
+    return true;
+}
+
+void Sprite::applySource(const ImageSource& src) {
+    Texture* texture = src.texture ? src.texture : Texture::placeholder();
+    texture->retain();
+    if (texture_) texture_->release();
+    texture_ = texture;
+    textureRect_ = src.rect;
+    rotated_ = src.rotated;
+    Size original = (src.originalSize.width > 0 && src.originalSize.height > 0) ? src.originalSize
+                                                                                : src.rect.size;
+    // A trimmed frame keeps its untrimmed box, so animation frames line up.
+    frameOffset_ = Vec2((original.width - src.rect.size.width) * 0.5f + src.offset.x,
+                        (original.height - src.rect.size.height) * 0.5f + src.offset.y);
+    setContentSize(original);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    applySource(imageSourceForFrame(frame));
+}
+
+void Sprite::setTexture(Texture* texture) {
+    if (!texture || texture == texture_) return;
+    bool hadRect = textureRect_.size.width > 0 || textureRect_.size.height > 0;
+    Rect keep = textureRect_;
+    applySource(imageSourceForTexture(texture));
+    if (hadRect) setTextureRect(keep);
+}
+
+void Sprite::setTextureRect(Rect rect) {
+    textureRect_ = rect;
+    rotated_ = false;
+    frameOffset_ = Vec2();
+    setContentSize(rect.size);
+}
+
+void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
+    if (!texture_) return;
+    const float w = textureRect_.size.width, h = textureRect_.size.height;
+    const Size& box = getContentSize();
+    float x0 = frameOffset_.x, y0 = frameOffset_.y;
+    // Flipping mirrors the picture inside the unchanged box.
+    if (flipX_) x0 = box.width - (x0 + w);
+    if (flipY_) y0 = box.height - (y0 + h);
+    const Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x0 + w, y0}),
+                             world.apply({x0 + w, y0 + h}), world.apply({x0, y0 + h})};
+    ImageSource src;
+    src.texture = texture_;
+    src.rect = textureRect_;
+    src.rotated = rotated_;
+    // Image corners (origin top-left, y down) in quad order BL, BR, TR, TL.
+    Vec2 uv[4] = {imageUv(src, 0, h), imageUv(src, w, h), imageUv(src, w, 0), imageUv(src, 0, 0)};
+    if (flipX_) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (flipY_) {
+        std::swap(uv[0], uv[3]);
+        std::swap(uv[1], uv[2]);
+    }
+    list.addQuad(texture_, corners, uv, vertexColor(color, opacity), this);
+}
+
+}  // namespace eng

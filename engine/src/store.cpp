@@ -1,0 +1,385 @@
+#include "engine/store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace eng {
+namespace {
+
+// Stored in the kind column; values of other kinds are skipped when loading.
+enum Kind : int { kBool = 0, kInt = 1, kString = 2 };
+
+sqlite3* asDb(void* p) {
+    return static_cast<sqlite3*>(p);
+}
+sqlite3_stmt* asStmt(void* p) {
+    return static_cast<sqlite3_stmt*>(p);
+}
+
+bool isMemoryPath(const std::string& path) {
+    return path.empty() || path == ":memory:";
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Why an open failed: a corrupt file is moved aside, anything else (no
+// permission, no such folder, I/O) leaves the file alone.
+enum class OpenResult { Ok, Corrupt, Unavailable };
+
+struct Opened {
+    OpenResult result = OpenResult::Ok;
+    std::string reason;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    bool readOnly = false;
+};
+
+OpenResult classify(int code) {
+    int primary = code & 0xff;
+    return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? OpenResult::Corrupt
+                                                                   : OpenResult::Unavailable;
+}
+
+bool exec(sqlite3* db, const char* sql, Opened& out) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return true;
+    out.result = classify(rc);
+    out.reason = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return false;
+}
+
+bool loadRows(sqlite3* db, std::map<std::string, Store::Value>& cache, Opened& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(st)) != SQLITE_ROW) break;
+        auto key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!key) continue;
+        int kind = sqlite3_column_int(st, 1);
+        int type = sqlite3_column_type(st, 2);
+        if (kind == kBool && type == SQLITE_INTEGER) {
+            cache[key] = sqlite3_column_int64(st, 2) != 0;
+        } else if (kind == kInt && type == SQLITE_INTEGER) {
+            cache[key] = std::int32_t(sqlite3_column_int64(st, 2));
+        } else if (kind == kString && type == SQLITE_TEXT) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            cache[key] = std::string(text, std::size_t(sqlite3_column_bytes(st, 2)));
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE) return true;
+    out.result = classify(rc);
+    out.reason = sqlite3_errstr(rc);
+    return false;
+}
+
+bool checkIntegrity(sqlite3* db, Opened& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        verdict = text ? text : "";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK) {
+        out.result = classify(rc);
+        out.reason = sqlite3_errstr(rc);
+        return false;
+    }
+    if (verdict == "ok") return true;
+    out.result = OpenResult::Corrupt;
+    out.reason = "integrity check: " + verdict;
+    return false;
+}
+
+void closeOpened(Opened& o) {
+    sqlite3_finalize(o.insert);
+    sqlite3_close_v2(o.db);
+    o.insert = nullptr;
+    o.db = nullptr;
+}
+
+bool hasStoreTable(sqlite3* db, bool& found, Opened& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1, &st,
+        nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        found = sqlite3_column_int(st, 0) > 0;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) return true;
+    out.result = classify(rc);
+    out.reason = sqlite3_errstr(rc);
+    return false;
+}
+
+// "file:" URI of a path, for the immutable read of a read-only store.
+std::string fileUri(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7F) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Reads an existing file through a read-only connection first, so that a
+// file found unusable is moved aside exactly as it was: no checkpoint, no
+// WAL reset, no schema written into it.
+Opened probe(const std::string& path, std::map<std::string, Store::Value>& cache) {
+    Opened out;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        out = Opened();
+        cache.clear();
+        // A folder we cannot write to cannot hold the WAL index; an
+        // immutable read needs none.
+        const std::string name = attempt == 0 ? path : fileUri(path);
+        const int flags =
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (attempt == 0 ? 0 : SQLITE_OPEN_URI);
+        int rc = sqlite3_open_v2(name.c_str(), &out.db, flags, nullptr);
+        bool found = false;
+        if (rc != SQLITE_OK) {
+            out.result = classify(rc);
+            out.reason = out.db ? sqlite3_errmsg(out.db) : sqlite3_errstr(rc);
+        } else {
+            sqlite3_extended_result_codes(out.db, 1);
+            sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            if (hasStoreTable(out.db, found, out) && checkIntegrity(out.db, out) && found)
+                loadRows(out.db, cache, out);
+        }
+        closeOpened(out);
+        if (out.result != OpenResult::Unavailable) break;
+    }
+    return out;
+}
+
+Opened tryOpen(const std::string& path, std::map<std::string, Store::Value>& cache) {
+    std::error_code ec;
+    const bool hasData = fileExists(path) && std::filesystem::file_size(path, ec) > 0 && !ec;
+    cache.clear();
+    Opened out;
+    if (hasData) {
+        out = probe(path, cache);
+        if (out.result != OpenResult::Ok) return out;
+    }
+    // The store's mutex serialises every use, so SQLite's own can go.
+    int rc =
+        sqlite3_open_v2(path.c_str(), &out.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        out.result = classify(rc);
+        out.reason = out.db ? sqlite3_errmsg(out.db) : sqlite3_errstr(rc);
+        return out;
+    }
+    sqlite3_extended_result_codes(out.db, 1);
+    // Read-only: what the probe read stays readable; nothing is written.
+    out.readOnly = sqlite3_db_readonly(out.db, "main") == 1;
+    if (out.readOnly) return out;
+    // WAL + FULL: each autocommit write is synced before it returns.
+    if (!exec(out.db, "PRAGMA journal_mode=WAL", out) ||
+        !exec(out.db, "PRAGMA synchronous=FULL", out) ||
+        !exec(out.db,
+              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+              "NULL, value)",
+              out)) {
+        return out;
+    }
+    rc = sqlite3_prepare_v3(out.db,
+                            "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = "
+                            "excluded.value",
+                            -1, SQLITE_PREPARE_PERSISTENT, &out.insert, nullptr);
+    if (rc != SQLITE_OK) {
+        out.result = classify(rc);
+        out.reason = sqlite3_errmsg(out.db);
+    }
+    return out;
+}
+
+// Moves the file and its WAL companions to "<path>.corrupt-<n>[-wal|-shm]"
+// with the first n not taken, so earlier casualties are never overwritten.
+bool moveAside(const std::string& path, std::string& movedTo) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string base = path + ".corrupt-" + std::to_string(n);
+        if (fileExists(base) || fileExists(base + "-wal") || fileExists(base + "-shm")) continue;
+        if (std::rename(path.c_str(), base.c_str()) != 0) return false;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string from = path + suffix;
+            if (fileExists(from)) std::rename(from.c_str(), (base + suffix).c_str());
+        }
+        movedTo = base;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Store::Store() = default;
+
+Store::~Store() {
+    close();
+}
+
+bool Store::open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (db_) {
+        sqlite3_finalize(asStmt(insert_));
+        sqlite3_close_v2(asDb(db_));
+        db_ = insert_ = nullptr;
+    }
+    cache_.clear();
+    path_ = path;
+    recovered_ = false;
+    if (isMemoryPath(path)) return true;
+
+    Opened o = tryOpen(path, cache_);
+    if (o.result == OpenResult::Corrupt) {
+        closeOpened(o);
+        std::string movedTo;
+        if (!moveAside(path, movedTo)) {
+            cache_.clear();
+            logLine("store: " + path + " is unusable (" + o.reason +
+                    ") and cannot be moved aside; keeping values in memory only");
+            return false;
+        }
+        recovered_ = true;
+        std::string reason = o.reason;
+        o = tryOpen(path, cache_);
+        if (o.result == OpenResult::Ok && !o.readOnly) {
+            logLine("store: " + path + " was unusable (" + reason + "); moved aside to " + movedTo +
+                    " and started empty");
+        } else {
+            closeOpened(o);
+            cache_.clear();
+            logLine("store: " + path + " was unusable (" + reason + "); moved aside to " + movedTo +
+                    " but a fresh store cannot be created; keeping values in memory "
+                    "only");
+            return false;
+        }
+    } else if (o.result == OpenResult::Unavailable) {
+        closeOpened(o);
+        cache_.clear();
+        logLine("store: cannot open " + path + " (" + o.reason +
+                "); keeping values in memory only");
+        return false;
+    } else if (o.readOnly) {
+        closeOpened(o);
+        logLine("store: " + path + " is read-only; changes are kept in memory only");
+        return false;
+    }
+    db_ = o.db;
+    insert_ = o.insert;
+    return true;
+}
+
+void Store::close() {
+    std::lock_guard lock(mutex_);
+    sqlite3_finalize(asStmt(insert_));
+    sqlite3_close_v2(asDb(db_));
+    db_ = insert_ = nullptr;
+    cache_.clear();
+}
+
+bool Store::isMemoryOnly() const {
+    std::lock_guard lock(mutex_);
+    return db_ == nullptr;
+}
+
+std::optional<Store::Value> Store::find(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::map<std::string, Store::Value> Store::entries() const {
+    std::lock_guard lock(mutex_);
+    return cache_;
+}
+
+bool Store::getBoolForKey(const std::string& key, bool def) const {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const bool* v = std::get_if<bool>(&it->second);
+    return v ? *v : def;
+}
+
+std::int32_t Store::getIntegerForKey(const std::string& key, std::int32_t def) const {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const std::int32_t* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+std::string Store::getStringForKey(const std::string& key, const std::string& def) const {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
+}
+
+void Store::setBoolForKey(const std::string& key, bool v) {
+    write(key, v);
+}
+void Store::setIntegerForKey(const std::string& key, std::int32_t v) {
+    write(key, v);
+}
+void Store::setStringForKey(const std::string& key, const std::string& v) {
+    write(key, v);
+}
+
+void Store::write(const std::string& key, Value v) {
+    std::lock_guard lock(mutex_);
+    if (db_) {
+        sqlite3_stmt* st = asStmt(insert_);
+        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (const bool* b = std::get_if<bool>(&v)) {
+            sqlite3_bind_int(st, 2, kBool);
+            sqlite3_bind_int(st, 3, *b ? 1 : 0);
+        } else if (const std::int32_t* i = std::get_if<std::int32_t>(&v)) {
+            sqlite3_bind_int(st, 2, kInt);
+            sqlite3_bind_int(st, 3, *i);
+        } else {
+            const std::string& s = std::get<std::string>(v);
+            sqlite3_bind_int(st, 2, kString);
+            sqlite3_bind_text(st, 3, s.data(), int(s.size()), SQLITE_STATIC);
+        }
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE) {
+            // The disk went away under us: keep playing from memory.
+            logLine("store: writing " + path_ + " failed (" + sqlite3_errmsg(asDb(db_)) +
+                    "); keeping values in memory only");
+            sqlite3_finalize(st);
+            sqlite3_close_v2(asDb(db_));
+            db_ = insert_ = nullptr;
+        }
+    }
+    cache_[key] = std::move(v);
+}
+
+}  // namespace eng

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/all.h"
+#include "harness/harness.h"
+#include "temp_dir.h"
+
+namespace tvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Label;
+using eng::Size;
+
+// The font the assets build ships, else a Debian one.
+std::string latinFont() {
+    const std::string shipped = std::string(TARVEX_ASSET_DIR) + "/fonts/system.ttf";
+    if (fs::exists(shipped)) return shipped;
+#ifdef TVX_TEST_LATIN_FONT
+    return TVX_TEST_LATIN_FONT;
+#else
+    return "";
+#endif
+}
+
+std::string cjkFont() {
+#ifdef TVX_TEST_CJK_FONT
+    return TVX_TEST_CJK_FONT;
+#else
+    return "";
+#endif
+}
+
+const char* const kFont = "/system/fonts/DroidSans.ttf";
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string latin = latinFont();
+        if (latin.empty()) GTEST_SKIP() << "no font for labels (install fonts-dejavu-core)";
+        fs::create_directories(dir_.file("fonts"));
+        fs::create_symlink(latin, dir_.file("fonts/system.ttf"));
+        if (!cjkFont().empty()) fs::create_symlink(cjkFont(), dir_.file("fonts/fallback.ttf"));
+        HarnessOptions o;
+        o.assetRoot = dir_.path();
+        h_ = std::make_unique<Harness>(o);
+        eng::setLogToStderr(false);
+        eng::clearLogLines();
+    }
+    void TearDown() override {
+        eng::setLabelRenderScale(1.f);
+        eng::setLogToStderr(true);
+    }
+    static Label* make(const std::string& text, float size = 20, Size dims = Size()) {
+        return Label::createWithSystemFont(text, kFont, size, dims);
+    }
+    static std::string joinLines(const Label* l, const char* glue) {
+        std::string out;
+        for (int i = 0; i < l->getLineCount(); ++i) out += (i ? glue : "") + l->getLineText(i);
+        return out;
+    }
+    TempDir dir_;
+    std::unique_ptr<Harness> h_;
+};
+
+// Ink of the label's texture (alpha above half) as a node-space rectangle.
+eng::Rect inkRect(const Label* l) {
+    eng::Texture* t = l->textTexture();
+    if (!t) return {};
+    const eng::Rect where = l->textTextureRect();
+    int minX = t->width(), minY = t->height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < t->height(); ++y)
+        for (int x = 0; x < t->width(); ++x)
+            if (t->pixels()[std::size_t(y * t->width() + x) * 4 + 3] > 128) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    if (maxX < 0) return {};
+    const float kx = where.size.width / float(t->width());
+    const float ky = where.size.height / float(t->height());
+    return eng::Rect(where.minX() + float(minX) * kx, where.maxY() - float(maxY + 1) * ky,
+                     float(maxX - minX + 1) * kx, float(maxY - minY + 1) * ky);
+}
+
+TEST_F(LabelTest, SizeComesFromFontMetrics) {
+    Label* one = make("l");
+    Label* two = make("ll");
+    Label* sentence = make("Hello world");
+    ASSERT_TRUE(one->hasFont());
+    EXPECT_GT(one->getContentSize().width, 0);
+    EXPECT_NEAR(two->getContentSize().width, 2 * one->getContentSize().width, 1e-3);
+    EXPECT_GT(sentence->getContentSize().width, make("Hello")->getContentSize().width);
+    EXPECT_GT(make("WWW")->getContentSize().width, make("iii")->getContentSize().width);
+    // One line: the font's line height, between 1 and 1.5 em for text fonts.
+    const float lh = one->getLineHeight();
+    EXPECT_EQ(one->getContentSize().height, lh);
+    EXPECT_GE(lh, 20.f);
+    EXPECT_LT(lh, 30.f);
+    // Design units scale with the font size, independent of the render scale.
+    Label* big = make("Hello world", 40);
+    EXPECT_NEAR(big->getContentSize().width, 2 * sentence->getContentSize().width, 1e-3);
+    eng::setLabelRenderScale(3.f);
+    EXPECT_EQ(make("Hello world")->getContentSize(), sentence->getContentSize());
+    EXPECT_EQ(make("")->getContentSize(), Size(0, 0));
+}
+
+TEST_F(LabelTest, LineFeedsBreakLines) {
+    Label* l = make("first\nsecond line\n");
+    EXPECT_EQ(l->getLineCount(), 3);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, 3 * l->getLineHeight());
+    EXPECT_FLOAT_EQ(l->getContentSize().width, make("second line")->getContentSize().width);
+    EXPECT_EQ(l->getLineText(2), "");
+}
+
+TEST_F(LabelTest, WrapsAtWidthWithHeightOfAllLines) {
+    const std::string text =
+        "This game is funded by advertising revenue displayed in the game. If you want to "
+        "reduce the number of irrelevant ads, please turn on the toggle below.";
+    const float w = 300;
+    Label* l = make(text, 24, Size(w, 0));
+    ASSERT_GT(l->getLineCount(), 2);
+    EXPECT_EQ(l->getContentSize().width, w);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, float(l->getLineCount()) * l->getLineHeight());
+    for (int i = 0; i < l->getLineCount(); ++i) {
+        EXPECT_LE(l->getLineWidth(i), w) << l->getLineText(i);
+        if (i + 1 < l->getLineCount()) {
+            EXPECT_GT(l->getLineWidth(i), w * 0.5f) << "greedy lines are well filled";
+        }
+        EXPECT_NE(l->getLineText(i).front(), ' ');
+        EXPECT_NE(l->getLineText(i).back(), ' ');
+    }
+    EXPECT_EQ(joinLines(l, " "), text);
+    // The same text with a fixed box keeps the box.
+    Label* boxed = make(text, 24, Size(w, 100));
+    EXPECT_EQ(boxed->getContentSize(), Size(w, 100));
+    EXPECT_EQ(boxed->getLineCount(), l->getLineCount());
+    // Setting only the width wraps too, with the height of the lines.
+    Label* later = make(text, 24);
+    const float oneLine = later->getContentSize().height;
+    later->setWidth(w);
+    EXPECT_EQ(later->getLineCount(), l->getLineCount());
+    EXPECT_GT(later->getContentSize().height, oneLine);
+}
+
+TEST_F(LabelTest, WordLongerThanTheWidthBreaksBetweenCharacters) {
+    const std::string word = "Supercalifragilisticexpialidocious";
+    Label* l = make("a " + word + " b", 20, Size(60, 0));
+    EXPECT_GT(l->getLineCount(), 3);
+    for (int i = 0; i < l->getLineCount(); ++i) {
+        EXPECT_LE(l->getLineWidth(i), 60.f);
+        EXPECT_FALSE(l->getLineText(i).empty());
+    }
+    EXPECT_EQ(l->getLineText(0), "a");
+    // Nothing lost: the long word is split, the spaces stay where they fit.
+    std::string all = joinLines(l, "|");
+    all.erase(std::remove(all.begin(), all.end(), '|'), all.end());
+    EXPECT_EQ(all, "a" + word + " b");
+    // A width narrower than one glyph still puts one glyph on each line.
+    EXPECT_EQ(make("abc", 20, Size(1, 0))->getLineCount(), 3);
+}
+
+TEST_F(LabelTest, JapaneseMeasuresWithRealGlyphsAndWrapsAnywhere) {
+    if (cjkFont().empty()) GTEST_SKIP() << "no Japanese font (install fonts-ipafont-gothic)";
+    const std::string text =
+        "ゲームを再開するには、もう一度タップしてください。広告を見るとコインがもらえます。";
+    Label* line = make(text, 24);
+    EXPECT_EQ(line->getMissingGlyphCount(), 0);
+    // Real Japanese glyphs are most of an em wide (proportional fonts a
+    // little less), well above the 0.6 em stand-in.
+    const float perChar = line->getContentSize().width / 41.f;
+    EXPECT_GT(perChar, 0.75f * 24);
+    EXPECT_LE(perChar, 1.0f * 24);
+
+    Label* wrapped = make(text, 24, Size(200, 0));
+    ASSERT_GT(wrapped->getLineCount(), 4);
+    for (int i = 0; i < wrapped->getLineCount(); ++i) {
+        EXPECT_LE(wrapped->getLineWidth(i), 200.f);
+        // Closing marks never start a line.
+        const std::string t = wrapped->getLineText(i);
+        EXPECT_NE(t.rfind("、", 0), 0u) << t;
+        EXPECT_NE(t.rfind("。", 0), 0u) << t;
+    }
+    EXPECT_EQ(joinLines(wrapped, ""), text);
+    // Latin and Japanese mixed: both from real glyphs.
+    EXPECT_EQ(make("Score 100 点")->getMissingGlyphCount(), 0);
+}
+
+TEST_F(LabelTest, RasterisesAtTheRenderScale) {
+    Label* l = make("Tarvex", 30);
+    l->setTextColor(eng::Color4B(255, 0, 0, 255));
+    eng::Texture* t = l->textTexture();
+    ASSERT_NE(t, nullptr);
+    const Size box = l->getContentSize();
+    EXPECT_GE(float(t->width()), box.width);
+    EXPECT_LE(float(t->width()), box.width + 4);
+    const eng::Rect ink = inkRect(l);
+    EXPECT_GT(ink.size.width, box.width * 0.8f);
+    EXPECT_LE(ink.maxY(), box.height + 1);
+    EXPECT_GE(ink.minY(), -1.f);
+    bool red = false;
+    for (std::size_t p = 0; p < t->pixels().size(); p += 4)
+        if (t->pixels()[p + 3] == 255)
+            red = red || (t->pixels()[p] == 255 && t->pixels()[p + 1] == 0);
+    EXPECT_TRUE(red);
+
+    const auto firstId = t->id();
+    const auto firstRevision = t->revision();
+    const int lowWidth = t->width();
+    eng::setLabelRenderScale(2.f);
+    t = l->textTexture();
+    EXPECT_EQ(t->id(), firstId);  // same texture, new pixels
+    EXPECT_GT(t->revision(), firstRevision);
+    EXPECT_NEAR(t->width(), 2 * lowWidth, 3);
+    EXPECT_EQ(l->getContentSize(), box);
+    // Unchanged label and scale: the cached pixels.
+    EXPECT_EQ(l->textTexture()->revision(), t->revision());
+
+    // Drawn as one textured quad over the texture's rectangle.
+    eng::DrawList list;
+    l->draw(list, eng::Affine(), 200, eng::Color3B(10, 20, 30));
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].texture, t);
+    EXPECT_EQ(list.vertices()[0].color, eng::Color4B(10, 20, 30, 200));
+}
+
+TEST_F(LabelTest, AlignmentPlacesLinesInTheBox) {
+    const Size box(400, 200);
+    const struct {
+        eng::TextHAlign h;
+        eng::TextVAlign v;
+        float x, y;  // expected ink centre, roughly
+    } cases[] = {
+        {eng::TextHAlign::Left, eng::TextVAlign::Top, -1, -1},
+        {eng::TextHAlign::Center, eng::TextVAlign::Center, 200, 100},
+        {eng::TextHAlign::Right, eng::TextVAlign::Bottom, -1, -1},
+    };
+    const float textWidth = make("Middle", 30)->getContentSize().width;
+    for (const auto& c : cases) {
+        Label* l = Label::createWithSystemFont("Middle", kFont, 30, box, c.h, c.v);
+        EXPECT_EQ(l->getContentSize(), box);
+        const eng::Rect ink = inkRect(l);
+        switch (c.h) {
+            case eng::TextHAlign::Left:
+                EXPECT_LT(ink.minX(), 4.f);
+                break;
+            case eng::TextHAlign::Center:
+                EXPECT_NEAR(ink.midX(), c.x, 3.f);
+                break;
+            case eng::TextHAlign::Right:
+                EXPECT_GT(ink.maxX(), box.width - 4 - 0.1f * textWidth);
+                break;
+        }
+        switch (c.v) {
+            case eng::TextVAlign::Top:
+                EXPECT_GT(ink.maxY(), box.height - l->getLineHeight());
+                break;
+            case eng::TextVAlign::Center:
+                EXPECT_NEAR(ink.midY(), c.y, 6.f);
+                break;
+            case eng::TextVAlign::Bottom:
+                EXPECT_LT(ink.minY(), l->getLineHeight());
+                break;
+        }
+    }
+}
+
+TEST_F(LabelTest, OutlineAndUnderlineLeaveTheSizeAlone) {
+    Label* plain = make("+ 50", 36);
+    Label* outlined = make("+ 50", 36);
+    outlined->setTextColor(eng::Color4B(255, 255, 0, 255));
+    outlined->enableOutline(eng::Color4B(0, 0, 0, 255), 6);
+    EXPECT_EQ(outlined->getContentSize(), plain->getContentSize());
+    const eng::Rect a = inkRect(plain), b = inkRect(outlined);
+    EXPECT_NEAR(b.minX(), a.minX() - 6, 1.5f);
+    EXPECT_NEAR(b.maxX(), a.maxX() + 6, 1.5f);
+    EXPECT_NEAR(b.maxY(), a.maxY() + 6, 1.5f);
+    // The texture reaches past the box to hold the outline.
+    const eng::Rect tr = outlined->textTextureRect();
+    EXPECT_LE(tr.minX(), b.minX());
+    EXPECT_GE(tr.maxY(), b.maxY());
+    EXPECT_GT(tr.maxY(), outlined->getContentSize().height);
+    std::size_t black = 0, yellow = 0;
+    const auto& px = outlined->textTexture()->pixels();
+    for (std::size_t p = 0; p < px.size(); p += 4) {
+        if (px[p + 3] < 250) continue;
+        if (px[p] < 10 && px[p + 1] < 10) ++black;
+        if (px[p] > 245 && px[p + 1] > 245 && px[p + 2] < 10) ++yellow;
+    }
+    EXPECT_GT(black, 0u);
+    EXPECT_GT(yellow, 0u);
+
+    Label* underlined = make("link", 24);
+    underlined->enableUnderline();
+    EXPECT_EQ(underlined->getContentSize(), make("link", 24)->getContentSize());
+    const eng::Rect u = inkRect(underlined), n = inkRect(make("link", 24));
+    EXPECT_LT(u.minY(), n.minY());  // a stroke under the baseline
+    EXPECT_GE(u.size.width, n.size.width);
+}
+
+TEST_F(LabelTest, MissingFontKeepsMeasuringAndDrawsPlaceholders) {
+    fs::remove(dir_.file("fonts/system.ttf"));
+    Label* l = Label::createWithSystemFont("abcd\nef", "/system/fonts/Gone.ttf", 20);
+    EXPECT_FALSE(l->hasFont());
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 4 * 0.6f * 20);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, 2 * 1.2f * 20);
+    Label* wrapped =
+        Label::createWithSystemFont("aa bb cc", "/system/fonts/Gone.ttf", 10, Size(29, 0));
+    EXPECT_EQ(wrapped->getLineCount(), 3);
+    EXPECT_EQ(l->textTexture(), nullptr);
+    eng::DrawList list;
+    l->draw(list, eng::Affine(), 255, eng::Color3B());
+    ASSERT_EQ(list.commands().size(), 2u);  // one box per line
+    EXPECT_EQ(list.commands()[0].texture, nullptr);
+    EXPECT_GT(list.vertices()[0].color.a, 0);
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/system/fonts/Gone.ttf"), std::string::npos);
+}
+
+TEST_F(LabelTest, NotAFontFileIsReportedAsSuch) {
+    fs::remove(dir_.file("fonts/system.ttf"));
+    dir_.write("fonts/system.ttf", std::string("this is not a font"));
+    Label* l = Label::createWithSystemFont("x", "/system/fonts/Other.ttf", 20);
+    EXPECT_FALSE(l->hasFont());
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 12.f);
+    ASSERT_EQ(eng::recentLogLines().size(), 1u);
+    EXPECT_NE(eng::recentLogLines()[0].find(dir_.file("fonts/system.ttf")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tvx::test

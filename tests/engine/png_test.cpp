@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "engine/all.h"
+#include "harness/harness.h"
+#include "png_writer.h"
+#include "temp_dir.h"
+
+namespace tvx::test {
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+struct DecodeCase {
+    const char* name;
+    PngSpec spec;
+    Pixels rgba;  // expected, all pixels
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PngDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(PngDecode, GivesStraightRgba8) {
+    const DecodeCase& c = GetParam();
+    eng::Texture* t = eng::decodePng(encodePng(c.spec), c.name);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), c.spec.width);
+    EXPECT_EQ(t->height(), c.spec.height);
+    EXPECT_EQ(t->pixels(), c.rgba);
+    EXPECT_EQ(t->name(), c.name);
+    eng::ReleasePool::current().drain();  // no frame runs here to do it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourTypes, PngDecode,
+    ::testing::Values(
+        DecodeCase{"rgba8",
+                   {2, 1, 8, 6, {10, 20, 30, 40, 50, 60, 70, 80}, {}, {}},
+                   {10, 20, 30, 40, 50, 60, 70, 80}},
+        DecodeCase{"rgb8", {1, 2, 8, 2, {1, 2, 3, 4, 5, 6}, {}, {}}, {1, 2, 3, 255, 4, 5, 6, 255}},
+        DecodeCase{"rgb8 with transparent colour",
+                   {2, 1, 8, 2, {1, 2, 3, 9, 9, 9}, {}, {0, 9, 0, 9, 0, 9}},
+                   {1, 2, 3, 255, 9, 9, 9, 0}},
+        DecodeCase{"grey8", {1, 1, 8, 0, {77}, {}, {}}, {77, 77, 77, 255}},
+        DecodeCase{"grey alpha8", {1, 1, 8, 4, {77, 128}, {}, {}}, {77, 77, 77, 128}},
+        DecodeCase{"grey1",
+                   {4, 1, 1, 0, {0b10100000}, {}, {}},
+                   {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255}},
+        DecodeCase{"palette with alpha",
+                   {2, 1, 8, 3, {0, 1}, {255, 0, 0, 0, 0, 255}, {255, 0}},
+                   {255, 0, 0, 255, 0, 0, 255, 0}},
+        DecodeCase{"palette4",
+                   {2, 1, 4, 3, {0x10}, {0, 255, 0, 9, 9, 9}, {}},
+                   {9, 9, 9, 255, 0, 255, 0, 255}},
+        DecodeCase{"rgba16",
+                   {1, 1, 16, 6, {0xFF, 0xFF, 0, 0, 0x80, 0x80, 0xFF, 0xFF}, {}, {}},
+                   {255, 0, 128, 255}},
+        DecodeCase{"grey16", {1, 1, 16, 0, {0x40, 0x40}, {}, {}}, {64, 64, 64, 255}}),
+    [](const auto& param) {
+        std::string n = param.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(PngDecodeBadData, GivesNull) {
+    const Pixels good = solidPng(4, 4, 1, 2, 3);
+    Pixels badCrc = good;
+    badCrc[29] ^= 0xFF;  // inside the IHDR CRC
+    Pixels cutShort(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+    Pixels noIdat(good.begin(), good.begin() + 33);  // signature + IHDR only
+    Pixels hugeHeader = solidPng(1, 1, 0, 0, 0);
+    // Patch IHDR's size fields and CRC to claim 100000 × 100000.
+    {
+        Pixels ihdr(hugeHeader.begin() + 12, hugeHeader.begin() + 29);
+        for (int i : {0, 1}) {
+            std::uint32_t v = 100000;
+            for (int k = 0; k < 4; ++k)
+                ihdr[std::size_t(4 + i * 4 + k)] = std::uint8_t(v >> (24 - 8 * k));
+        }
+        std::copy(ihdr.begin(), ihdr.end(), hugeHeader.begin() + 12);
+        const std::uint32_t crc = ~pngCrc(ihdr.data(), ihdr.size());
+        for (int k = 0; k < 4; ++k)
+            hugeHeader[std::size_t(29 + k)] = std::uint8_t(crc >> (24 - 8 * k));
+    }
+    const struct {
+        const char* name;
+        Pixels bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"not a png", Pixels{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
+        {"signature only", Pixels(good.begin(), good.begin() + 8)},
+        {"bad crc", badCrc},
+        {"cut short", cutShort},
+        {"no image data", noIdat},
+        {"absurd size", hugeHeader},
+    };
+    for (const auto& c : cases) {
+        eng::Texture* t = eng::decodePng(c.bytes, c.name);
+        EXPECT_EQ(t, nullptr) << c.name;
+    }
+    eng::ReleasePool::current().drain();
+}
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    TextureCacheTest() {
+        dir_.write("ok.png", solidPng(3, 2, 200, 100, 50));
+        dir_.write("broken.png", std::string("definitely not an image"));
+        HarnessOptions o;
+        o.assetRoot = dir_.path();
+        h_ = std::make_unique<Harness>(o);
+        eng::clearLogLines();
+    }
+    TempDir dir_;
+    std::unique_ptr<Harness> h_;
+};
+
+TEST_F(TextureCacheTest, LoadsOncePerName) {
+    eng::TextureCache& cache = eng::TextureCache::get();
+    eng::Texture* a = cache.addImage("ok.png");
+    ASSERT_FALSE(a->isPlaceholder());
+    EXPECT_EQ(a->size(), eng::Size(3, 2));
+    EXPECT_EQ(cache.addImage("ok.png"), a);
+    EXPECT_EQ(cache.getTextureForKey("ok.png"), a);
+    EXPECT_EQ(cache.getTextureForKey("other.png"), nullptr);
+    EXPECT_TRUE(eng::recentLogLines().empty());
+}
+
+TEST_F(TextureCacheTest, BadFilesGiveThePlaceholderAndOneLogLineEach) {
+    eng::TextureCache& cache = eng::TextureCache::get();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(cache.addImage("missing.png")->isPlaceholder());
+        EXPECT_TRUE(cache.addImage("broken.png")->isPlaceholder());
+        EXPECT_TRUE(cache.addImage("../escape.png")->isPlaceholder());
+    }
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("missing.png"), std::string::npos);
+    EXPECT_NE(lines[1].find("broken.png"), std::string::npos);
+    EXPECT_NE(lines[2].find("../escape.png"), std::string::npos);
+    // The placeholder is a visible 8 × 8 checker.
+    eng::Texture* p = eng::Texture::placeholder();
+    EXPECT_EQ(p->size(), eng::Size(8, 8));
+    EXPECT_NE(p->pixels()[0], p->pixels()[2 * 4]);
+}
+
+TEST_F(TextureCacheTest, RemoveAllLetsTheNextLoadReadTheFileAgain) {
+    eng::TextureCache& cache = eng::TextureCache::get();
+    eng::RefPtr<eng::Texture> first(cache.addImage("ok.png"));
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.size(), 0u);
+    dir_.write("ok.png", solidPng(5, 5, 0, 0, 0));
+    EXPECT_EQ(cache.addImage("ok.png")->size(), eng::Size(5, 5));
+    EXPECT_EQ(first->size(), eng::Size(3, 2));  // still alive while held
+}
+
+}  // namespace
+}  // namespace tvx::test

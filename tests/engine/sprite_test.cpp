@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "engine/all.h"
+#include "harness/harness.h"
+#include "png_writer.h"
+#include "temp_dir.h"
+
+namespace tvx::test {
+namespace {
+
+using eng::Vec2;
+
+class SpriteTest : public ::testing::Test {
+protected:
+    SpriteTest() {
+        dir_.write("ball.png", solidPng(8, 4, 255, 255, 255));
+        dir_.write("sheet.png", solidPng(64, 32, 255, 255, 255));
+        HarnessOptions o;
+        o.assetRoot = dir_.path();
+        h_ = std::make_unique<Harness>(o);
+        eng::setLogToStderr(false);
+        eng::clearLogLines();
+        eng::Texture* sheet = eng::TextureCache::get().addImage("sheet.png");
+        auto& frames = eng::SpriteFrameCache::get();
+        frames.addSpriteFrame(eng::SpriteFrame::create(sheet, eng::Rect(2, 4, 20, 30), Vec2(1, -2),
+                                                       eng::Size(24, 34), "trim"),
+                              "trim");
+        frames.addSpriteFrame(eng::SpriteFrame::create(sheet, eng::Rect(30, 0, 10, 12), Vec2(),
+                                                       eng::Size(10, 12), "turned", true),
+                              "turned");
+    }
+    ~SpriteTest() override { eng::setLogToStderr(true); }
+
+    // The one quad the sprite draws, as (corner, uv) pairs BL, BR, TR, TL.
+    struct Quad {
+        Vec2 pos[4], uv[4];
+        eng::Color4B color;
+    };
+    Quad quadOf(const eng::Node* node, eng::Color3B tint = eng::Color3B(),
+                std::uint8_t opacity = 255) {
+        eng::DrawList list;
+        node->draw(list, eng::Affine(), opacity, tint);
+        Quad q{};
+        EXPECT_EQ(list.commands().size(), 1u);
+        if (list.vertices().size() != 6) {
+            ADD_FAILURE() << "expected one quad";
+            return q;
+        }
+        // addQuad writes (bl, br, tr, bl, tr, tl).
+        const auto& v = list.vertices();
+        const int index[4] = {0, 1, 2, 5};
+        for (int i = 0; i < 4; ++i) {
+            q.pos[i] = v[std::size_t(index[i])].pos;
+            q.uv[i] = v[std::size_t(index[i])].uv;
+        }
+        q.color = v[0].color;
+        return q;
+    }
+    TempDir dir_;
+    std::unique_ptr<Harness> h_;
+};
+
+void expectVec(Vec2 actual, Vec2 expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+}
+
+TEST_F(SpriteTest, FromFileCoversTheWholeImage) {
+    eng::Sprite* s = eng::Sprite::create("ball.png");
+    EXPECT_EQ(s->getContentSize(), eng::Size(8, 4));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(s->imageName(), "ball.png");
+    Quad q = quadOf(s, eng::Color3B(100, 150, 200), 128);
+    const Vec2 pos[4] = {{0, 0}, {8, 0}, {8, 4}, {0, 4}};
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        expectVec(q.pos[i], pos[i], "corner");
+        expectVec(q.uv[i], uv[i], "uv");
+    }
+    EXPECT_EQ(q.color, eng::Color4B(100, 150, 200, 128));
+}
+
+TEST_F(SpriteTest, TextureRectSelectsPartOfTheImage) {
+    eng::Sprite* s = eng::Sprite::create("ball.png", eng::Rect(2, 1, 4, 2));
+    EXPECT_EQ(s->getContentSize(), eng::Size(4, 2));
+    Quad q = quadOf(s);
+    expectVec(q.uv[0], {2.f / 8, 3.f / 4}, "bottom-left");
+    expectVec(q.uv[2], {6.f / 8, 1.f / 4}, "top-right");
+    expectVec(q.pos[2], {4, 2}, "top-right corner");
+}
+
+TEST_F(SpriteTest, FlipsMirrorTheTextureButNotTheBox) {
+    eng::Sprite* s = eng::Sprite::create("ball.png");
+    s->setFlippedX(true);
+    Quad x = quadOf(s);
+    expectVec(x.uv[0], {1, 1}, "x-flipped bottom-left");
+    expectVec(x.uv[2], {0, 0}, "x-flipped top-right");
+    expectVec(x.pos[0], {0, 0}, "box unchanged");
+    s->setFlippedX(false);
+    s->setFlippedY(true);
+    Quad y = quadOf(s);
+    expectVec(y.uv[0], {0, 0}, "y-flipped bottom-left");
+    expectVec(y.uv[2], {1, 1}, "y-flipped top-right");
+    EXPECT_EQ(s->getContentSize(), eng::Size(8, 4));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+}
+
+TEST_F(SpriteTest, TrimmedFrameKeepsItsUntrimmedBox) {
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("trim");
+    EXPECT_EQ(s->getContentSize(), eng::Size(24, 34));
+    Quad q = quadOf(s);
+    // Centred in the 24 × 34 box, then moved by the offset (1, -2).
+    expectVec(q.pos[0], {3, 0}, "bottom-left");
+    expectVec(q.pos[2], {23, 30}, "top-right");
+    expectVec(q.uv[3], {2.f / 64, 4.f / 32}, "top-left uv");
+    s->setFlippedX(true);
+    expectVec(quadOf(s).pos[0], {1, 0}, "mirrored inside the box");
+}
+
+TEST_F(SpriteTest, RotatedFrameIsTurnedBackUpright) {
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned");
+    EXPECT_EQ(s->getContentSize(), eng::Size(10, 12));
+    Quad q = quadOf(s);
+    // Stored turned clockwise in a 12 × 10 area at (30, 0): the upright
+    // image's top-left is the area's top-right.
+    expectVec(q.uv[3], {42.f / 64, 0}, "top-left");
+    expectVec(q.uv[2], {42.f / 64, 10.f / 32}, "top-right");
+    expectVec(q.uv[1], {30.f / 64, 10.f / 32}, "bottom-right");
+    expectVec(q.uv[0], {30.f / 64, 0}, "bottom-left");
+}
+
+TEST_F(SpriteTest, NamesFallBackFromFilesToFramesToThePlaceholder) {
+    EXPECT_EQ(eng::Sprite::create("trim")->getContentSize(), eng::Size(24, 34));
+    EXPECT_EQ(eng::Sprite::create("ball.png")->getTexture()->name(), "ball.png");
+    eng::Sprite* missing = eng::Sprite::create("nothing.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->getTexture()->isPlaceholder());
+    EXPECT_EQ(missing->imageName(), "nothing.png");
+    EXPECT_EQ(quadOf(missing).pos[2], Vec2(8, 8));
+    ASSERT_EQ(eng::recentLogLines().size(), 1u);
+    EXPECT_NE(eng::recentLogLines()[0].find("nothing.png"), std::string::npos);
+}
+
+TEST_F(SpriteTest, FramesAndTexturesCanBeSwapped) {
+    eng::Texture* ball = eng::TextureCache::get().addImage("ball.png");
+    eng::Sprite* s = eng::Sprite::createWithTexture(ball);
+    EXPECT_EQ(s->getContentSize(), eng::Size(8, 4));
+    s->setSpriteFrame(eng::SpriteFrameCache::get().getSpriteFrameByName("trim"));
+    EXPECT_EQ(s->getContentSize(), eng::Size(24, 34));
+    EXPECT_EQ(s->getTextureRect(), eng::Rect(2, 4, 20, 30));
+    eng::Sprite* part = eng::Sprite::createWithTexture(ball, eng::Rect(0, 0, 2, 2));
+    EXPECT_EQ(part->getContentSize(), eng::Size(2, 2));
+}
+
+}  // namespace
+}  // namespace tvx::test

@@ -1,0 +1,280 @@
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "engine/log.h"
+#include "temp_dir.h"
+
+namespace tvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() {
+        eng::setLogToStderr(false);
+        eng::clearLogLines();
+    }
+    ~StoreTest() override { eng::setLogToStderr(true); }
+    std::string dbPath() const { return dir_.file("save.db"); }
+    TempDir dir_;
+};
+
+TEST_F(StoreTest, ValuesSurviveCloseAndReopen) {
+    {
+        eng::Store s;
+        ASSERT_TRUE(s.open(dbPath()));
+        EXPECT_FALSE(s.isMemoryOnly());
+        s.setBoolForKey("sound_on", true);
+        s.setBoolForKey("played", false);
+        s.setIntegerForKey("coins", 1234567);
+        s.setIntegerForKey("lowest", INT32_MIN);
+        s.setIntegerForKey("highest", INT32_MAX);
+        s.setStringForKey("name", "Ｔａｒｖｅｘ 日本語 'quoted' \"x\"");
+        s.setStringForKey("empty", "");
+        s.setStringForKey("with nul", std::string("a\0b", 3));
+        s.setIntegerForKey("kind changes", 5);
+        s.setStringForKey("kind changes", "now text");
+    }
+    eng::Store s;
+    ASSERT_TRUE(s.open(dbPath()));
+    EXPECT_FALSE(s.recoveredFromCorruption());
+    EXPECT_TRUE(s.getBoolForKey("sound_on", false));
+    EXPECT_FALSE(s.getBoolForKey("played", true));
+    EXPECT_EQ(s.getIntegerForKey("coins", 0), 1234567);
+    EXPECT_EQ(s.getIntegerForKey("lowest", 0), INT32_MIN);
+    EXPECT_EQ(s.getIntegerForKey("highest", 0), INT32_MAX);
+    EXPECT_EQ(s.getStringForKey("name", ""), "Ｔａｒｖｅｘ 日本語 'quoted' \"x\"");
+    EXPECT_EQ(s.getStringForKey("empty", "default"), "");
+    EXPECT_EQ(s.getStringForKey("with nul", ""), std::string("a\0b", 3));
+    EXPECT_EQ(s.getStringForKey("kind changes", ""), "now text");
+    EXPECT_EQ(s.entries().size(), 9u);
+    EXPECT_TRUE(eng::recentLogLines().empty());
+}
+
+TEST_F(StoreTest, EachWriteIsOnDiskBeforeItReturns) {
+    eng::Store writer;
+    ASSERT_TRUE(writer.open(dbPath()));
+    writer.setIntegerForKey("coins", 10);
+    // A second connection sees the write while the first is still open: it
+    // was committed on its own, not at close or flush.
+    eng::Store reader;
+    ASSERT_TRUE(reader.open(dbPath()));
+    EXPECT_EQ(reader.getIntegerForKey("coins", 0), 10);
+    writer.setIntegerForKey("coins", 11);
+    eng::Store later;
+    ASSERT_TRUE(later.open(dbPath()));
+    EXPECT_EQ(later.getIntegerForKey("coins", 0), 11);
+}
+
+TEST_F(StoreTest, ReadingAnotherKindGivesTheDefault) {
+    eng::Store s;
+    ASSERT_TRUE(s.open(""));
+    s.setBoolForKey("b", true);
+    s.setIntegerForKey("i", 7);
+    s.setStringForKey("s", "1");
+    EXPECT_EQ(s.getIntegerForKey("b", -1), -1);
+    EXPECT_EQ(s.getStringForKey("b", "d"), "d");
+    EXPECT_FALSE(s.getBoolForKey("i", false));
+    EXPECT_EQ(s.getStringForKey("i", "d"), "d");
+    EXPECT_TRUE(s.getBoolForKey("s", true));
+    EXPECT_EQ(s.getIntegerForKey("s", -1), -1);
+    EXPECT_EQ(s.getIntegerForKey("never written", 42), 42);
+    EXPECT_FALSE(s.find("never written"));
+    ASSERT_TRUE(s.find("i"));
+    EXPECT_EQ(std::get<std::int32_t>(*s.find("i")), 7);
+}
+
+TEST_F(StoreTest, MemoryStoreWritesNoFile) {
+    for (const char* path : {"", ":memory:"}) {
+        eng::Store s;
+        EXPECT_TRUE(s.open(path));
+        EXPECT_TRUE(s.isMemoryOnly());
+        s.setIntegerForKey("x", 1);
+        EXPECT_EQ(s.getIntegerForKey("x", 0), 1);
+    }
+    EXPECT_FALSE(fs::exists(":memory:"));
+    EXPECT_TRUE(eng::recentLogLines().empty());
+}
+
+std::string threadKey(int thread, int index) {
+    std::string key = "t";
+    key += std::to_string(thread);
+    key += '_';
+    key += std::to_string(index);
+    return key;
+}
+
+TEST_F(StoreTest, ConcurrentWritersAndReadersLoseNothing) {
+    constexpr int kThreads = 8, kWrites = 50;
+    {
+        eng::Store s;
+        ASSERT_TRUE(s.open(dbPath()));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&s, t] {
+                for (int i = 0; i < kWrites; ++i) {
+                    const std::string key = threadKey(t, i);
+                    s.setIntegerForKey(key, t * 1000 + i);
+                    s.setStringForKey("shared", key);
+                    // Reads interleave with other threads' writes.
+                    EXPECT_EQ(s.getIntegerForKey(key, -1), t * 1000 + i);
+                    s.getStringForKey("shared", "");
+                }
+            });
+        }
+        for (auto& th : threads) th.join();
+        EXPECT_EQ(s.entries().size(), std::size_t(kThreads * kWrites + 1));
+    }
+    eng::Store s;
+    ASSERT_TRUE(s.open(dbPath()));
+    EXPECT_EQ(s.entries().size(), std::size_t(kThreads * kWrites + 1));
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kWrites; i += 7)
+            EXPECT_EQ(s.getIntegerForKey(threadKey(t, i), -1), t * 1000 + i);
+    EXPECT_EQ(s.getStringForKey("shared", "").substr(0, 1), "t");
+}
+
+// A valid store, then damaged on disk.
+std::string makeStoreBytes(const std::string& path) {
+    {
+        eng::Store s;
+        EXPECT_TRUE(s.open(path));
+        // Enough rows for several pages, so a cut loses table pages.
+        for (int i = 0; i < 400; ++i)
+            s.setStringForKey("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
+    }
+    std::string bytes = readFile(path);
+    fs::remove(path);
+    return bytes;
+}
+
+TEST_F(StoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+    const std::string valid = makeStoreBytes(dir_.file("template.db"));
+    ASSERT_GT(valid.size(), 8192u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", std::string(5000, 'x')},
+        {"text file", "coins=10\nsound=1\n"},
+        {"truncated", valid.substr(0, valid.size() / 2)},
+        {"damaged header", "SQLite format 3" + std::string(1, '\0') + std::string(4080, '\xff')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::clearLogLines();
+        fs::remove_all(dir_.file("case"));
+        const std::string path = dir_.write("case/save.db", c.bytes);
+        dir_.write("case/save.db-wal", std::string("stale wal"));
+        {
+            eng::Store s;
+            EXPECT_TRUE(s.open(path));
+            EXPECT_TRUE(s.recoveredFromCorruption());
+            EXPECT_FALSE(s.isMemoryOnly());
+            EXPECT_TRUE(s.entries().empty());
+            s.setIntegerForKey("coins", 3);
+        }
+        // The old file is kept, byte for byte, with its WAL beside it.
+        EXPECT_EQ(readFile(path + ".corrupt-1"), c.bytes);
+        EXPECT_EQ(readFile(path + ".corrupt-1-wal"), "stale wal");
+        const auto lines = eng::recentLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(path), std::string::npos);
+        EXPECT_NE(lines[0].find(".corrupt-1"), std::string::npos);
+        // The fresh store is a real one.
+        eng::Store again;
+        EXPECT_TRUE(again.open(path));
+        EXPECT_FALSE(again.recoveredFromCorruption());
+        EXPECT_EQ(again.getIntegerForKey("coins", 0), 3);
+    }
+}
+
+TEST_F(StoreTest, SecondCorruptionDoesNotOverwriteTheFirst) {
+    const std::string path = dir_.write("save.db", std::string(3000, 'a'));
+    { eng::Store().open(path); }
+    dir_.write("save.db", std::string(3000, 'b'));
+    { eng::Store().open(path); }
+    EXPECT_EQ(readFile(path + ".corrupt-1"), std::string(3000, 'a'));
+    EXPECT_EQ(readFile(path + ".corrupt-2"), std::string(3000, 'b'));
+}
+
+TEST_F(StoreTest, ZeroByteFileIsAnEmptyStore) {
+    const std::string path = dir_.write("save.db", std::string());
+    eng::Store s;
+    EXPECT_TRUE(s.open(path));
+    EXPECT_FALSE(s.recoveredFromCorruption());
+    s.setBoolForKey("ok", true);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    EXPECT_TRUE(eng::recentLogLines().empty());
+    eng::Store again;
+    again.open(path);
+    EXPECT_TRUE(again.getBoolForKey("ok", false));
+}
+
+TEST_F(StoreTest, UnopenablePathKeepsWorkingInMemory) {
+    dir_.write("not_a_folder", std::string("file"));
+    const std::string path = dir_.file("not_a_folder/save.db");
+    eng::Store s;
+    EXPECT_FALSE(s.open(path));
+    EXPECT_TRUE(s.isMemoryOnly());
+    EXPECT_FALSE(s.recoveredFromCorruption());
+    s.setIntegerForKey("coins", 5);
+    EXPECT_EQ(s.getIntegerForKey("coins", 0), 5);
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path), std::string::npos);
+}
+
+// A read-only file: saved values are readable, changes stay in memory, the
+// file is untouched. Runs in a child process so that root can drop to an
+// unprivileged user (root ignores file modes).
+TEST_F(StoreTest, ReadOnlyFileIsReadButNeverWritten) {
+    const std::string path = dbPath();
+    {
+        eng::Store s;
+        ASSERT_TRUE(s.open(path));
+        s.setIntegerForKey("coins", 77);
+    }
+    const std::string before = readFile(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        eng::setLogToStderr(false);
+        eng::clearLogLines();
+        int failures = 0;
+        {
+            eng::Store s;
+            if (s.open(path)) failures |= 1;
+            if (!s.isMemoryOnly()) failures |= 2;
+            if (s.getIntegerForKey("coins", 0) != 77) failures |= 4;
+            s.setIntegerForKey("coins", 78);
+            if (s.getIntegerForKey("coins", 0) != 78) failures |= 8;
+            if (s.recoveredFromCorruption()) failures |= 16;
+        }
+        if (eng::recentLogLines().size() != 1) failures |= 32;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir_.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits (see the child's checks)";
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+}
+
+}  // namespace
+}  // namespace tvx::test
