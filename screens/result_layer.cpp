@@ -96,6 +96,7 @@ bool ResultLayer::updateRecord(int kind, int value) {
 }
 
 ResultLayer* ResultLayer::initWithInt(int runMeters, int runCoins) {
+    if (!eng::Layer::init()) return nullptr;
     setName("ResultLayer");
     meters = runMeters;
     coins = runCoins;
@@ -103,6 +104,7 @@ ResultLayer* ResultLayer::initWithInt(int runMeters, int runCoins) {
     busy = false;
     startCoinsAfterModal = false;
     countUp = 0.f;
+    bonusShown = 0;
 
     // The purse is final before any animation starts.
     purseBefore = Helper::getCurrentCoin();
@@ -210,11 +212,12 @@ ResultLayer* ResultLayer::initWithInt(int runMeters, int runCoins) {
 
     scheduleUpdate();
 
-    AdControl::hideFooterAd();
     if (modal) {
+        AdControl::hideFooterAd();
         AdControl::hideRectangleAd();
     } else {
         startAddCoin();
+        AdControl::hideFooterAd();
         AdControl::showRectangleAd();
     }
     return this;
@@ -307,7 +310,7 @@ void ResultLayer::update(float) {
         AdControl::showRectangleAd();
         startCoinsAfterModal = false;
     }
-    updateCoinLabel(static_cast<int>(countUp + static_cast<float>(purseBefore)));
+    updateCoinLabel(static_cast<int>(countUp + static_cast<float>(purseBefore + bonusShown)));
     if (countUp < static_cast<float>(coins)) {
         const float next = static_cast<float>(double(countUp) + double(coins) / kCountUpFrames);
         countUp = std::min(next, static_cast<float>(coins));
@@ -374,6 +377,7 @@ void ResultLayer::movie_button_pushed(eng::Ref*) {
 
 void ResultLayer::checkMovieReward(float) {
     if (!Helper::getGotMovieReward()) return;
+    bonusShown = bonusCoins;
     startAddMovieCoin();
     updateCoinLabel(Helper::getCurrentCoin());
     unschedule(&ResultLayer::checkMovieReward);

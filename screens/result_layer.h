@@ -46,6 +46,9 @@ public:
     int purseBefore = 0;
     float countUp = 0.f;
     int bonusCoins = 0;
+    // The video bonus once the poll has shown it, so that the count-up still
+    // running keeps it in the purse display.
+    int bonusShown = 0;
     eng::Sprite* coinIcon = nullptr;
     eng::Label* purseLabel = nullptr;
     eng::MenuItem* movieItem = nullptr;

@@ -289,6 +289,27 @@ TEST_F(ResultTest, ARewardArrivingLaterShowsAtTheNextPoll) {
     EXPECT_EQ(result->purseLabel->getString(), "580");
 }
 
+// The video can be started while the purse still counts up (the frame loop
+// stops while it plays); a reward shown by the poll then stays in the display.
+TEST_F(ResultTest, ARewardPaidDuringTheCountUpStaysInThePurseDisplay) {
+    host.setBool("canShowRewardAd", true);
+    Helper::saveCurrentCoin(1000);
+    ResultLayer* result = show(10, 240);
+    tapNode(result->movieItem);
+    tarvex::natives::finishMovieAd();
+    ASSERT_EQ(Helper::getCurrentCoin(), 1960);
+    h.step(70);  // the poll has shown the reward; the count-up goes on
+    ASSERT_NE(result->purseLabel->getChildByTag(ResultLayer::kBonusPopUpTag), nullptr);
+    ASSERT_LT(result->countUp, 240.f);
+    std::string text = result->purseLabel->getString();
+    const int shown = std::stoi(text.erase(1, 1));
+    EXPECT_GT(shown, 1000 + 720);
+    EXPECT_LT(shown, 1960);
+    settle();
+    EXPECT_EQ(result->bottomPanel->getPositionY(), result->downBlank);
+    EXPECT_EQ(result->purseLabel->getString(), "1,960");
+}
+
 TEST_F(ResultTest, TwoQuickTapsOnTheMenuButtonLeaveOnce) {
     ResultLayer* result = show(10, 3);
     settle();
