@@ -1,0 +1,276 @@
+// The run's frame step over ten minutes of game time at 1/60 s: a real run
+// with invincibility and the no-hole bridge held on (so it never ends), and a
+// bot that jumps and changes lanes. Reports the step's median and 99th
+// percentile, and the heap allocations of frames that lay no segment or coin
+// field, apart from those that pick up a coin or item (a pick-up shows a
+// rising text and plays a sound, both made afresh).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "harness/harness.h"
+#include "run/game_layer.h"
+#include "services/helper.h"
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<std::size_t> gAllocations{0};
+
+void* allocate(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return allocateAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kGameSeconds = 10 * 60;
+constexpr float kDt = 1.f / float(kFramesPerSecond);
+constexpr int kJumpEvery = 47;  // frames; not a multiple of the flick period
+constexpr int kFlickEvery = 113;
+constexpr int kFlickMoves = 4;
+constexpr float kFlickDistance = 100.f;
+
+struct FrameRecord {
+    double micros;
+    std::size_t allocations;
+    bool laid;
+    bool pickedUp;
+};
+
+struct Session {
+    std::vector<FrameRecord> frames;
+    int metres = 0;
+    int coins = 0;
+};
+
+// Queues the bot's touches for the next frame: a tap in the band every
+// kJumpEvery frames and a flick every kFlickEvery frames, up from the near
+// lanes and down from the far one. Touches are handled by the director before
+// the next step, so their sounds are not part of the step.
+class Bot {
+public:
+    explicit Bot(GameLayer* run) : run_(run) {}
+    void queue(eng::Director& director, int frame) {
+        if (frame % kJumpEvery == 0) {
+            director.touchDown(1, {320.f, 100.f});
+            jumpUp_ = true;
+        } else if (jumpUp_) {
+            director.touchUp(1, {320.f, 100.f});
+            jumpUp_ = false;
+        }
+        const int phase = frame % kFlickEvery;
+        const eng::Vec2 from{320.f, 700.f};
+        if (phase == 0) {
+            direction_ = run_->currentLane == 2 ? -1.f : 1.f;
+            director.touchDown(2, from);
+        } else if (phase <= kFlickMoves) {
+            const float dy = direction_ * kFlickDistance * float(phase) / float(kFlickMoves);
+            director.touchMove(2, from + eng::Vec2(0.f, dy));
+        } else if (phase == kFlickMoves + 1) {
+            director.touchUp(2, from + eng::Vec2(0.f, direction_ * kFlickDistance));
+        }
+    }
+
+private:
+    GameLayer* run_;
+    bool jumpUp_ = false;
+    float direction_ = 1.f;
+};
+
+void holdEffects(GameLayer* run) {
+    run->invincibleOn = true;
+    run->invincibleFade = 0.f;
+    run->invincibleLength = 1 << 30;
+    run->noHoleOn = true;
+    run->noHoleFade = 0.f;
+    run->noHoleLength = 1 << 30;
+}
+
+Session playTenMinutes(bool sound) {
+    tvx::test::Harness h(eng::Size(1080, 1920), eng::Size(640, 1136));
+    for (const char* sheet : {"runner.plist", "wings.plist", "coin_images.plist", "bullet.plist"}) {
+        eng::SpriteFrameCache::get().addSpriteFramesWithFile(sheet);
+    }
+    Helper::setMuteSe(!sound);
+    Helper::setMuteMe(!sound);
+    // Gold coins and much-coin items: every pick-up changes the coin count,
+    // which is how a pick-up frame is told apart.
+    Helper::setRank(0, 4);
+    Helper::setRank(1, 4);
+    h.run(GameLayer::sceneWithInt(1));
+    GameLayer* run = nullptr;
+    for (eng::Node* child : h.scene()->getChildren()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) run = layer;
+    }
+    if (!run) return {};
+    while (run->introActive) h.step();
+    holdEffects(run);
+    // The benchmark calls the step itself so that only the step is timed;
+    // the director still runs input, actions, drawing and the release pool.
+    run->unschedule(&GameLayer::startGame);
+
+    Bot bot(run);
+    Session session;
+    std::vector<FrameRecord>& frames = session.frames;
+    frames.reserve(kGameSeconds * kFramesPerSecond);
+    for (int frame = 0; frame < kGameSeconds * kFramesPerSecond; ++frame) {
+        const int fields = run->coinFields;
+        const int coins = run->coins;
+        const std::size_t before = gAllocations.load();
+        gCounting = true;
+        const auto start = std::chrono::steady_clock::now();
+        run->startGame(kDt);
+        const auto end = std::chrono::steady_clock::now();
+        gCounting = false;
+        FrameRecord record;
+        record.micros = std::chrono::duration<double, std::micro>(end - start).count();
+        record.allocations = gAllocations.load() - before;
+        // A segment's distance is exactly 0 only after the frame that laid it.
+        record.laid = run->scrolledA == 0.f || run->scrolledB == 0.f || run->coinFields != fields;
+        record.pickedUp = run->coins != coins;
+        frames.push_back(record);
+        bot.queue(h.director(), frame);
+        h.step();
+        holdEffects(run);
+    }
+    session.metres = run->metres;
+    session.coins = run->coins;
+    return session;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t i = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1)));
+    return values[i];
+}
+
+void reportRun(benchmark::State& state, bool sound) {
+    Session session;
+    for (auto _ : state) {
+        session = playTenMinutes(sound);
+        double total = 0.0;
+        for (const FrameRecord& f : session.frames) total += f.micros;
+        state.SetIterationTime(total / 1e6);
+    }
+    const std::vector<FrameRecord>& frames = session.frames;
+    std::vector<double> all, steady;
+    double layFrames = 0, layAllocations = 0, pickFrames = 0, pickAllocations = 0, quietFrames = 0,
+           quietAllocations = 0;
+    for (const FrameRecord& f : frames) {
+        all.push_back(f.micros);
+        if (f.laid) {
+            ++layFrames;
+            layAllocations += double(f.allocations);
+            continue;
+        }
+        steady.push_back(f.micros);
+        if (f.pickedUp) {
+            ++pickFrames;
+            pickAllocations += double(f.allocations);
+        } else {
+            ++quietFrames;
+            quietAllocations += double(f.allocations);
+        }
+    }
+    state.counters["frames"] = double(frames.size());
+    state.counters["median_us"] = percentile(all, 0.5);
+    state.counters["p99_us"] = percentile(all, 0.99);
+    state.counters["max_us"] = percentile(all, 1.0);
+    state.counters["steady_median_us"] = percentile(steady, 0.5);
+    state.counters["steady_p99_us"] = percentile(steady, 0.99);
+    state.counters["lay_frames"] = layFrames;
+    state.counters["lay_allocs"] = layAllocations;
+    state.counters["quiet_frames"] = quietFrames;
+    state.counters["quiet_allocs"] = quietAllocations;
+    state.counters["pickup_frames"] = pickFrames;
+    state.counters["pickup_allocs"] = pickAllocations;
+    state.counters["metres"] = session.metres;
+    state.counters["coins"] = session.coins;
+}
+
+void BM_RunTenMinutesMuted(benchmark::State& state) {
+    reportRun(state, false);
+}
+void BM_RunTenMinutesWithSound(benchmark::State& state) {
+    reportRun(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RunTenMinutesMuted)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTenMinutesWithSound)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,114 @@
+// Metres and coins. A metre is a course unit, not a screen distance: one per
+// segment laid and three per coin field (laid, and its last coin passing two
+// marks), so the metre count is also the course's clock for effects and sky.
+#include <cstdio>
+
+#include "run/effect_slots.h"
+#include "run/game_layer.h"
+#include "run/run_constants.h"
+#include "services/helper.h"
+
+using namespace tarvex::run;
+
+namespace {
+
+constexpr float kAddCoinFontSize = 36.f;
+constexpr int kAddCoinOutline = 6;
+
+void showCount(eng::Label* label, const char* format, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    label->setString(text);
+}
+
+}  // namespace
+
+void GameLayer::addMeter() {
+    ++metres;
+    showCount(metresLabel, "%d m", metres);
+    if (metres == kSkyTwoMetres) skyStage = 1;
+    if (metres == kSkyThreeMetres) skyStage = 3;
+    if (metres == kSkyFourMetres) skyStage = 5;
+    // An effect of length n starts blinking at the (n + 2)-th metre after it began.
+    for (const EffectSlot& slot : kEffectSlots) {
+        if (!(this->*slot.on)) continue;
+        int& counted = this->*slot.metres;
+        float& fade = this->*slot.fade;
+        if (counted > this->*slot.length && fade == 0.f) {
+            fade = 1.f;
+        } else {
+            ++counted;
+        }
+    }
+}
+
+void GameLayer::add_coin(int n) {
+    coins = coins + n;
+    showCount(coinsLabel, "%d coins", coins);
+}
+
+void GameLayer::showAddCoin(int n, eng::Vec2 where, int tag) {
+    char text[32];
+    std::snprintf(text, sizeof text, "+ %d", n);
+    eng::Label* label =
+        eng::Label::createWithSystemFont(text, Helper::getFontToUse(), kAddCoinFontSize);
+    label->setAnchorPoint({0.5f, 0.f});
+    label->setPosition(where);
+    label->setTextColor(eng::Color4B(255, 255, 0, 255));
+    label->enableOutline(eng::Color4B(0, 0, 0, 255), kAddCoinOutline);
+    addChild(label, kAddCoinZ, tag);
+    label->runAction(eng::Sequence::create(
+        {eng::MoveBy::create(kAddCoinSeconds, {0.f, kAddCoinRise}),
+         eng::CallFunc::create([this, tag] { removeChildByTag(tag, true); })}));
+}
+
+void GameLayer::stepCoins(float dt) {
+    if (coinField.empty()) return;
+    const float rx = runner->getPositionX();
+    const float w = visibleSize.width;
+    const std::size_t last = coinField.size() - 1;
+    for (std::size_t i = 0; i < coinField.size(); ++i) {
+        eng::Sprite* p = coinField[i].get();
+        const float x = p->getPositionX();
+        const float y = p->getPositionY();
+        const int tag = p->getTag();
+        const float newX = x - runSpeed * dt;
+        p->setPosition(newX, y);
+
+        const int lane = (tag / 10) % 10;
+        const int high = tag % 10;
+        const int value = tag / 100;
+        // Road coins are missed while a jump is under way, even at its very ends.
+        const bool reachable = high ? (kAirFrom < jumpHeight && jumpHeight < kAirTo) : !isJumping;
+        if (p->isVisible() && lane == currentLane && newX < rx && rx < newX + kCoinHitTo &&
+            reachable) {
+            Helper::playCoin();
+            p->setVisible(false);
+            coins += value;
+            showCount(coinsLabel, "%d coins", coins);
+            showAddCoin(value, {newX, y + kAddCoinLift + kAirLift * float(high)},
+                        kCoinTextTagBase + int(i));
+        }
+
+        if (i != last) continue;
+        const float e = x - kLaneSlant * float(lane);
+        if (coinMetreFar && e < w + kCoinMetreFarAhead) {
+            addMeter();
+            coinMetreFar = false;
+        }
+        if (coinMetreNear && e < w - kCoinMetreNearBack) {
+            addMeter();
+            coinMetreNear = false;
+        }
+        // Segments may be laid again once the field's end is this far in.
+        if (coinStage && e < w - segmentGap) coinStage = false;
+        if (e < kCoinFieldGoneX) {
+            for (const auto& coin : coinField) {
+                coin->removeFromParentAndCleanup(true);
+                coin->setVisible(false);
+            }
+            coinField.clear();
+            return;
+        }
+    }
+}
