@@ -6,8 +6,9 @@
 //
 // The functions the host callbacks reach (movieSucceeded, interstitialAdShown,
 // processRemoteConfig, the privacy flags) may run on any thread: they touch
-// nothing but the store, which is thread-safe. Everything else belongs to the
-// engine's thread.
+// nothing but the store, which is thread-safe, and movieSucceeded's analytics
+// report, which has no text result. Everything else belongs to the engine's
+// thread.
 #include <string>
 #include <vector>
 
@@ -163,7 +164,7 @@ public:
     static void setNoMoreLogin(bool noMore);          // host callback
     static bool getNoMoreLogin();                     // host callback
 
-    // ---- privacy windows (privacy/privacy_window.cpp) -----------------------------------
+    // ---- privacy windows (privacy/privacy_*_window.cpp) --------------------------------
     // Each opens its window over `layer` on a base named "modal_base".
     static void showPrivacySettingsWindow(eng::Node* layer);
     static void showPrivacyConfirmWindow(eng::Node* layer);

@@ -93,11 +93,14 @@ TEST_F(CoinsTest, AnyKindButZeroIsTheCoinRecord) {
 
 TEST(CheckValue, IsDefinedForEveryInput) {
     // Wrapping arithmetic and a divisor that stays positive: no input may
-    // trap (the sanitizer build fails on signed overflow).
-    for (int kind : {0, 1, -1, -3, INT_MIN, INT_MAX}) {
-        for (int value : {INT_MIN, -1, 0, 1, INT_MAX}) {
-            EXPECT_EQ(Helper::calcHash(value, kind), Helper::calcHash(value, kind));
+    // trap (the sanitizer build fails on signed overflow). Every kind but 0
+    // names the coin record, so it must check like kind 1.
+    for (int value : {INT_MIN, -1, 0, 1, INT_MAX}) {
+        for (int kind : {-1, -3, 2, INT_MIN, INT_MAX}) {
+            EXPECT_EQ(Helper::calcHash(value, kind), Helper::calcHash(value, 1))
+                << value << ", kind " << kind;
         }
+        EXPECT_NE(Helper::calcHash(value, 0), Helper::calcHash(value, 1)) << value;
     }
     EXPECT_NE(Helper::calcHash(100, 0), Helper::calcHash(101, 0));
     EXPECT_NE(Helper::calcHash(100, 0), Helper::calcHash(100, 1));

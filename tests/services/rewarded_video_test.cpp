@@ -52,6 +52,19 @@ TEST_F(RewardedVideoTest, PaymentIsCapped) {
     EXPECT_EQ(Helper::getCurrentCoin(), 999999999);
 }
 
+TEST_F(RewardedVideoTest, PaymentPastTheIntRangeIsCappedNotWrapped) {
+    // A purse near the cap plus a huge bonus overflows a 32-bit sum.
+    const struct {
+        int purse, bonus;
+    } rows[] = {{999999999, 2147483647}, {1, 2147483647}, {999999999, 1200000000}};
+    for (const auto& row : rows) {
+        Helper::saveCurrentCoin(row.purse);
+        offer(row.bonus);
+        Helper::movieSucceeded();
+        EXPECT_EQ(Helper::getCurrentCoin(), 999999999) << row.purse << " + " << row.bonus;
+    }
+}
+
 TEST_F(RewardedVideoTest, SlotCounterSettlesAtOne) {
     for (int old : {0, 1, 7}) {
         eng::Store::get().setIntegerForKey("movie_count", old);
