@@ -3,18 +3,19 @@
 // geometry and drawn, timed until the GPU has finished (a one-pixel read
 // back waits for it). Two scenes: a synthetic busy one (300 scaled, tinted
 // sprites, 20 labels, nine-slices, a clipped scroll view, a translucent
-// layer) and the game's own run after five seconds of play.
+// layer) and the game's own run, reached from launch through the menus.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "app/app_shell.h"
 #include "desktop/frame_renderer.h"
 #include "desktop/render_device.h"
 #include "desktop/screenshooter.h"
+#include "desktop/session.h"
 #include "engine/all.h"
-#include "run/game_layer.h"
 
 namespace {
 
@@ -81,14 +82,41 @@ eng::Scene* busyScene() {
     return scene;
 }
 
+// The game from launch: accept the privacy policy, START, Start Run, then
+// play on until the run is under way.
+std::unique_ptr<tarvex::desktop::Session> runSession() {
+    tarvex::desktop::SessionConfig c;
+    c.assetDir = TARVEX_ASSET_DIR;
+    c.clock = 1700000000;
+    auto session =
+        std::make_unique<tarvex::desktop::Session>(c, [] { return std::make_unique<AppShell>(); });
+    session->launch();
+    const auto script = tarvex::desktop::parseScript(
+        "at 40 tap 320 412\nat 160 tap 160 219\nat 270 tap 320 925\nat 560 tap 320 100\n");
+    for (const auto& e : script.value().events) session->schedule(e);
+    while (session->frame() < 700) session->runFrame();
+    return session;
+}
+
 struct RenderFixture {
-    explicit RenderFixture(eng::Scene* (*makeScene)(), int warmFrames) {
+    // The synthetic scene in an engine of its own.
+    explicit RenderFixture(eng::Scene* (*makeScene)()) {
         engine = std::make_unique<eng::Engine>(benchConfig());
         eng::Director& d = engine->director();
         d.getView()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
         eng::setLabelRenderScale(d.getView()->getScaleX());
         d.runWithScene(makeScene());
-        for (int i = 0; i < warmFrames; ++i) d.step(1.0f / 60.0f);
+        for (int i = 0; i < 2; ++i) d.step(1.0f / 60.0f);
+        openRenderer();
+    }
+    // The game's own run.
+    explicit RenderFixture(std::unique_ptr<tarvex::desktop::Session> s) : session(std::move(s)) {
+        openRenderer();
+    }
+    eng::Director& director() {
+        return session ? session->engine().director() : engine->director();
+    }
+    void openRenderer() {
         std::string error;
         tarvex::desktop::RenderDevice* device = tarvex::desktop::Screenshooter::device(&error);
         if (!device) return;
@@ -99,13 +127,14 @@ struct RenderFixture {
     }
     // Draws the frame and waits for the GPU to finish it.
     void renderOnce() {
-        eng::Director& d = engine->director();
+        eng::Director& d = director();
         renderer->draw(d.drawList(), *d.getView());
         SDL_Rect one{0, 0, 1, 1};
         std::uint8_t px[4];
         SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
     }
     std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<tarvex::desktop::Session> session;
     std::unique_ptr<tarvex::desktop::FrameRenderer> renderer;
     SDL_Renderer* sdl = nullptr;
     std::string driver;
@@ -118,19 +147,18 @@ void runBench(benchmark::State& state, RenderFixture& f) {
     }
     f.renderOnce();  // uploads the textures
     for (auto _ : state) f.renderOnce();
-    state.SetLabel(f.driver + ", " +
-                   std::to_string(f.engine->director().drawList().vertices().size() / 3) +
-                   " triangles, " +
-                   std::to_string(f.engine->director().drawList().commands().size()) + " commands");
+    const eng::DrawList& list = f.director().drawList();
+    state.SetLabel(f.driver + ", " + std::to_string(list.vertices().size() / 3) + " triangles, " +
+                   std::to_string(list.commands().size()) + " commands");
 }
 
 void BM_RenderBusyScene(benchmark::State& state) {
-    RenderFixture f(busyScene, 2);
+    RenderFixture f(busyScene);
     runBench(state, f);
 }
 
 void BM_RenderRunScene(benchmark::State& state) {
-    RenderFixture f([] { return GameLayer::sceneWithInt(1); }, 300);
+    RenderFixture f(runSession());
     runBench(state, f);
 }
 

@@ -1,0 +1,79 @@
+#include "desktop/dump_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/png_file.h"
+#include "desktop/scene_dump.h"
+#include "desktop/screenshooter.h"
+#include "desktop/session.h"
+#include "desktop/store_seed.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/store.h"
+
+namespace tarvex::desktop {
+
+std::string frameStem(std::uint64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu", static_cast<unsigned long long>(frame));
+    return name;
+}
+
+nlohmann::ordered_json hostCallJson(const HostCall& call) {
+    nlohmann::ordered_json j;
+    j["frame"] = call.frame;
+    j["op"] = call.op;
+    j["args"] = call.args;
+    if (!call.result.is_null()) j["result"] = call.result;
+    if (call.missing) j["missing"] = true;
+    return j;
+}
+
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+DumpWriter::DumpWriter(std::string dir, Screenshooter* shooter)
+    : dir_(std::move(dir)), shooter_(shooter) {}
+
+bool DumpWriter::prepare(std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec && error) *error = "cannot make " + dir_ + ": " + ec.message();
+    return !ec;
+}
+
+bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* error) {
+    const std::string stem = dir_ + "/" + frameStem(frame);
+    const eng::Scene* scene = session.engine().director().getRunningScene();
+    if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
+    if (shooter_) {
+        auto pixels = shooter_->shoot(session, error);
+        if (!pixels) return false;
+        if (!writePng(stem + ".png", shooter_->width(), shooter_->height(), *pixels)) {
+            if (error) *error = "cannot write " + stem + ".png";
+            return false;
+        }
+    }
+    lastFrame_ = frame;
+    wroteAny_ = true;
+    return true;
+}
+
+bool DumpWriter::writeEnd(Session& session, std::string* error) {
+    const auto store = storeToJson(session.engine().store().entries());
+    if (!writeTextFile(dir_ + "/store.json", store.dump(2) + "\n", error)) return false;
+    std::string lines;
+    for (const HostCall& call : session.host().calls()) lines += hostCallJson(call).dump() + "\n";
+    return writeTextFile(dir_ + "/host.jsonl", lines, error);
+}
+
+}  // namespace tarvex::desktop

@@ -1,0 +1,44 @@
+#pragma once
+// The files of `--dump-dir`: frame-NNNNNN.json and .png for each dump and at
+// the end, then store.json (every saved key and value) and host.jsonl (every
+// outgoing host call in order).
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_host.h"
+
+namespace tarvex::desktop {
+
+class Screenshooter;
+class Session;
+
+// "frame-000042"
+std::string frameStem(std::uint64_t frame);
+// One line of host.jsonl: {"frame": F, "op": "...", "args": [...]} plus
+// "result" for calls that answer and "missing": true for methods the host lacks.
+nlohmann::ordered_json hostCallJson(const HostCall& call);
+
+class DumpWriter {
+public:
+    DumpWriter(std::string dir, Screenshooter* shooter);
+    // Makes the folder; false with the reason when it cannot.
+    bool prepare(std::string* error);
+    // The scene tree and picture of the frame that just ran.
+    bool writeFrame(Session& session, std::uint64_t frame, std::string* error);
+    bool writeEnd(Session& session, std::string* error);
+    const std::string& dir() const { return dir_; }
+    std::uint64_t lastFrameWritten() const { return lastFrame_; }
+    bool wroteAny() const { return wroteAny_; }
+
+private:
+    std::string dir_;
+    Screenshooter* shooter_;
+    std::uint64_t lastFrame_ = 0;
+    bool wroteAny_ = false;
+};
+
+bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
+
+}  // namespace tarvex::desktop

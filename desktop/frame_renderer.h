@@ -1,0 +1,65 @@
+#pragma once
+// Draws the engine's draw list into an off-screen image of the device frame:
+// design units mapped through the view (y up -> y down), black outside the
+// design area, textures uploaded once per id and again when their revision
+// changes, clip rectangles honoured, straight-alpha blending throughout.
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/view.h"
+
+namespace tarvex::desktop {
+
+class FrameRenderer {
+public:
+    FrameRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Clears the frame to black and draws the list into it. Leaves the frame
+    // image as the render target so that overlays can follow.
+    void draw(const eng::DrawList& list, const eng::View& view);
+    // Makes the frame image the render target (for overlays).
+    void bindFrame();
+    // Waits for the drawing to finish and reads the frame back, RGBA rows top
+    // to bottom.
+    std::vector<std::uint8_t> readPixels();
+    // Draws the frame image scaled into the window's back buffer, centred,
+    // and presents it.
+    void present();
+    // Where present() put the frame in window pixels (for mouse mapping).
+    SDL_Rect presentedRect() const { return presented_; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    std::size_t cachedTextures() const { return textures_.size(); }
+
+private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t revision = 0;
+        std::uint64_t lastUsed = 0;
+        bool opaque = false;  // every pixel's alpha is 255
+    };
+    CachedTexture* textureFor(const eng::Texture& t);
+    bool opaqueVertices(std::uint32_t first, std::uint32_t count) const;
+    void applyClip(const std::vector<SDL_Rect>& stack);
+    void purgeUnused();
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* frame_ = nullptr;
+    int width_, height_;
+    SDL_Rect viewportClip_{};
+    SDL_Rect presented_{};
+    std::unordered_map<std::uint64_t, CachedTexture> textures_;
+    std::vector<SDL_Vertex> vertices_;
+    std::uint64_t draws_ = 0;
+};
+
+}  // namespace tarvex::desktop

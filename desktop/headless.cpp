@@ -1,0 +1,117 @@
+#include "desktop/headless.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "desktop/dump_writer.h"
+#include "desktop/record.h"
+#include "desktop/screenshooter.h"
+#include "desktop/session_setup.h"
+
+namespace tarvex::desktop {
+
+int defaultFrameCount(const Script& script) {
+    return std::max(1, script.lastFrame() + 1);
+}
+
+std::string checkScriptFits(const Script& script, int frames) {
+    for (const ScriptEvent& e : script.events) {
+        if (e.frame >= frames) {
+            return "line " + std::to_string(e.line) + ": frame " + std::to_string(e.frame) +
+                   " is beyond the session's " + std::to_string(frames) + " frames (--frames)";
+        }
+    }
+    return {};
+}
+
+HeadlessOutcome runHeadlessJob(const HeadlessJob& job, const AppFactory& makeApp) {
+    HeadlessOutcome out;
+    Session session(job.config, makeApp);
+    if (!session.launch()) {
+        out.error = "the game's launch hook returned false";
+        return out;
+    }
+    for (const ScriptEvent& e : job.script.events) session.schedule(e);
+    while (session.frame() < std::uint64_t(job.frames)) {
+        const std::uint64_t frame = session.frame();
+        const bool dump = session.runFrame();
+        if (dump && job.onDump) {
+            if (!job.onDump(session, frame, false, &out.error)) return out;
+        }
+        if (session.exitRequested()) {
+            out.exitedByHost = true;
+            break;
+        }
+    }
+    out.framesRun = session.frame();
+    if (job.onDump && out.framesRun > 0) {
+        const std::uint64_t last = out.framesRun - 1;
+        if (!job.onDump(session, last, true, &out.error)) return out;
+    }
+    if (!job.recordFile.empty() &&
+        !writeRecord(job.recordFile, session, out.framesRun, &out.error)) {
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
+                       const std::string& defaultAssetDir) {
+    auto config = sessionConfigFrom(o, false, defaultAssetDir);
+    if (!config) {
+        std::fprintf(stderr, "tarvex: %s\n", config.error().c_str());
+        return 2;
+    }
+    HeadlessJob job;
+    job.config = std::move(config).value();
+    if (!o.scriptFile.empty()) {
+        auto script = loadScript(o.scriptFile);
+        if (!script) {
+            std::fprintf(stderr, "tarvex: %s\n", script.error().c_str());
+            return 2;
+        }
+        job.script = std::move(script).value();
+    }
+    job.frames = o.frames.value_or(defaultFrameCount(job.script));
+    if (std::string e = checkScriptFits(job.script, job.frames); !e.empty()) {
+        std::fprintf(stderr, "tarvex: %s: %s\n", o.scriptFile.c_str(), e.c_str());
+        return 2;
+    }
+    job.recordFile = o.recordFile;
+
+    std::unique_ptr<Screenshooter> shooter;
+    std::unique_ptr<DumpWriter> dumps;
+    if (!o.dumpDir.empty()) {
+        Screenshooter::openDeviceInBackground();
+        const std::string font = job.config.assetDir + "/fonts/system.ttf";
+        shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight,
+                                                  std::filesystem::exists(font) ? font : "");
+        dumps = std::make_unique<DumpWriter>(o.dumpDir, shooter.get());
+        std::string why;
+        if (!dumps->prepare(&why)) {
+            std::fprintf(stderr, "tarvex: %s\n", why.c_str());
+            return 1;
+        }
+        job.onDump = [&](Session& s, std::uint64_t frame, bool final, std::string* error) {
+            // The end's dump is skipped when a `dump` already wrote that frame.
+            if (!final || !dumps->wroteAny() || dumps->lastFrameWritten() != frame) {
+                if (!dumps->writeFrame(s, frame, error)) return false;
+            }
+            return !final || dumps->writeEnd(s, error);
+        };
+    }
+    const HeadlessOutcome outcome = runHeadlessJob(job, makeApp);
+    shooter.reset();
+    Screenshooter::closeDevice();
+    if (!outcome.ok) {
+        std::fprintf(stderr, "tarvex: %s\n", outcome.error.c_str());
+        return 1;
+    }
+    std::printf("tarvex: %llu frames%s%s%s\n", static_cast<unsigned long long>(outcome.framesRun),
+                outcome.exitedByHost ? " (the game asked to exit)" : "", dumps ? "; dumps in " : "",
+                dumps ? o.dumpDir.c_str() : "");
+    return 0;
+}
+
+}  // namespace tarvex::desktop

@@ -1,0 +1,158 @@
+#include "desktop/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/resources.h"
+
+namespace tarvex::desktop {
+namespace {
+
+constexpr int kChannels = 16;
+
+bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+int mixVolume(float volume) {
+    return int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+std::string assetPath(const std::string& name) {
+    std::string path = eng::Files::get().fullPath(name);
+    if (path.empty()) std::fprintf(stderr, "sound: no packaged file %s\n", name.c_str());
+    return path;
+}
+
+}  // namespace
+
+std::unique_ptr<eng::AudioBackend> MixerAudio::open(bool mute, std::string* why) {
+    if (mute) {
+        if (why) *why = "muted";
+        return std::make_unique<SilentAudio>();
+    }
+    Mix_Init(MIX_INIT_OGG);
+    bool ok = openDevice();
+    if (!ok) {
+        // No sound card: SDL's dummy device keeps the mixer (and its timing) alive.
+        const std::string first = SDL_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ok = openDevice();
+        if (why)
+            *why = ok ? "no audio device (" + first + "): playing to the dummy device"
+                      : "no audio at all (" + first + "): silent";
+    }
+    if (!ok) return std::make_unique<SilentAudio>();
+    Mix_AllocateChannels(kChannels);
+    std::unique_ptr<MixerAudio> m(new MixerAudio());
+    m->open_ = true;
+    return m;
+}
+
+MixerAudio::~MixerAudio() {
+    end();
+}
+
+Mix_Chunk* MixerAudio::chunk(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* c = nullptr;
+    if (const std::string file = assetPath(path); !file.empty()) {
+        c = Mix_LoadWAV(file.c_str());
+        if (!c) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+    }
+    chunks_[path] = c;  // a failure is remembered too: logged once
+    return c;
+}
+
+Mix_Music* MixerAudio::music(const std::string& path) {
+    auto it = music_.find(path);
+    if (it != music_.end()) return it->second;
+    Mix_Music* m = nullptr;
+    if (const std::string file = assetPath(path); !file.empty()) {
+        m = Mix_LoadMUS(file.c_str());
+        if (!m) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+    }
+    music_[path] = m;
+    return m;
+}
+
+int MixerAudio::play(const std::string& path, bool loop, float volume) {
+    const int id = ++nextId_;
+    if (!open_) return id;
+    if (loop) {
+        // One music stream: a new loop replaces the one playing.
+        if (Mix_Music* m = music(path)) {
+            Mix_VolumeMusic(mixVolume(volume));
+            if (Mix_PlayMusic(m, -1) == 0) musicId_ = id;
+        }
+        return id;
+    }
+    if (Mix_Chunk* c = chunk(path)) {
+        const int channel = Mix_PlayChannel(-1, c, 0);
+        if (channel >= 0) {
+            Mix_Volume(channel, mixVolume(volume));
+            channelIds_[channel] = id;
+        }
+    }
+    return id;
+}
+
+void MixerAudio::stop(int id) {
+    if (!open_) return;
+    if (id == musicId_) {
+        Mix_HaltMusic();
+        musicId_ = -1;
+        return;
+    }
+    for (auto& [channel, playing] : channelIds_) {
+        if (playing == id) {
+            Mix_HaltChannel(channel);
+            playing = -1;
+        }
+    }
+}
+
+void MixerAudio::pauseAll() {
+    if (!open_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void MixerAudio::resumeAll() {
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+void MixerAudio::preload(const std::string& path) {
+    if (open_) chunk(path);
+}
+
+void MixerAudio::end() {
+    if (!open_) return;
+    open_ = false;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, c] : chunks_) {
+        if (c) Mix_FreeChunk(c);
+    }
+    for (auto& [path, m] : music_) {
+        if (m) Mix_FreeMusic(m);
+    }
+    chunks_.clear();
+    music_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace tarvex::desktop

@@ -1,0 +1,76 @@
+#include "desktop/screenshooter.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "desktop/frame_renderer.h"
+#include "desktop/host_overlay.h"
+#include "desktop/render_device.h"
+#include "desktop/session.h"
+#include "engine/director.h"
+
+namespace tarvex::desktop {
+namespace {
+
+struct SharedDevice {
+    std::unique_ptr<RenderDevice> device;
+    std::thread opening;
+    std::string error;  // of the background opening
+};
+
+SharedDevice& shared() {
+    static SharedDevice d;
+    return d;
+}
+
+}  // namespace
+
+void Screenshooter::openDeviceInBackground() {
+    SharedDevice& d = shared();
+    if (d.device || d.opening.joinable()) return;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return;
+    d.opening = std::thread([&d] {
+        d.device = RenderDevice::openHeadless(&d.error);
+        if (d.device) d.device->releaseContext();
+    });
+}
+
+RenderDevice* Screenshooter::device(std::string* error) {
+    SharedDevice& d = shared();
+    if (d.opening.joinable()) {
+        d.opening.join();
+        if (!d.device && error) *error = d.error;
+        return d.device.get();
+    }
+    if (!d.device) d.device = RenderDevice::openHeadless(error);
+    return d.device.get();
+}
+
+void Screenshooter::closeDevice() {
+    SharedDevice& d = shared();
+    if (d.opening.joinable()) d.opening.join();
+    d.device.reset();
+}
+
+Screenshooter::Screenshooter(int frameWidth, int frameHeight, std::string overlayFont)
+    : width_(frameWidth), height_(frameHeight), font_(std::move(overlayFont)) {}
+
+Screenshooter::~Screenshooter() = default;
+
+std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
+                                                              std::string* error) {
+    if (!renderer_) {
+        RenderDevice* d = device(error);
+        if (!d) return std::nullopt;
+        renderer_ = std::make_unique<FrameRenderer>(d->renderer(), width_, height_);
+        overlay_ = std::make_unique<HostOverlay>(d->renderer(), width_, height_, font_);
+    }
+    eng::Director& director = session.engine().director();
+    renderer_->draw(director.drawList(), *director.getView());
+    overlay_->draw(session.host().ads(), session.host().footerAdHeight());
+    return renderer_->readPixels();
+}
+
+}  // namespace tarvex::desktop

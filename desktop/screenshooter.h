@@ -1,0 +1,44 @@
+#pragma once
+// Off-screen pictures of a session: the draw list and the host's
+// placeholders rendered into an image of the device frame.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvex::desktop {
+
+class FrameRenderer;
+class HostOverlay;
+class RenderDevice;
+class Session;
+
+class Screenshooter {
+public:
+    // The process's headless render device, opened on first use; null (with
+    // the reason) when no renderer at all can be made.
+    static RenderDevice* device(std::string* error);
+    // Starts opening that device on a helper thread, so that the renderer's
+    // start-up (about 150 ms for OpenGL on llvmpipe) overlaps the game's.
+    // Only with the off-screen drivers, which have no thread of their own.
+    static void openDeviceInBackground();
+    // Closes it (before the process exits, or to reopen with another driver).
+    static void closeDevice();
+
+    Screenshooter(int frameWidth, int frameHeight, std::string overlayFont);
+    ~Screenshooter();
+
+    // RGBA pixels of the session's current frame, or nullopt with the reason.
+    std::optional<std::vector<std::uint8_t>> shoot(Session& session, std::string* error);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_, height_;
+    std::string font_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    std::unique_ptr<HostOverlay> overlay_;
+};
+
+}  // namespace tarvex::desktop

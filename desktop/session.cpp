@@ -1,0 +1,153 @@
+#include "desktop/session.h"
+
+#include <cstdio>
+
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/seams.h"
+#include "engine/store.h"
+#include "engine/view.h"
+
+namespace tarvex::desktop {
+
+Session::Session(SessionConfig config, AppFactory makeApp, LinkOpener opener,
+                 DesktopHost::Clipboard clipboard)
+    : config_(std::move(config)), makeApp_(std::move(makeApp)) {
+    eng::setCurrentLanguage(config_.language);
+    eng::EngineConfig ec;
+    ec.assetRoot = config_.assetDir;
+    ec.storePath = config_.storePath;
+    ec.framePixels = eng::Size(float(config_.frameWidth), float(config_.frameHeight));
+    ec.seed = config_.seed;
+    ec.clock = config_.clock;
+    engine_ = std::make_unique<eng::Engine>(ec);
+    config_.host.frameWidth = config_.frameWidth;
+    config_.host.frameHeight = config_.frameHeight;
+    host_ = std::make_unique<DesktopHost>(config_.host, std::move(opener), std::move(clipboard));
+    hostThread_ = std::make_unique<HostThread>();
+}
+
+Session::~Session() {
+    // The application ends the audio engine on its way out, so it goes while
+    // the engine is still there; the host goes last, after nothing can call it.
+    app_.reset();
+    if (hostTransport() == host_.get()) setHostTransport(nullptr);
+    hostThread_.reset();
+    engine_.reset();
+}
+
+void Session::setAudioBackend(std::unique_ptr<eng::AudioBackend> backend) {
+    engine_->audio().setBackend(std::move(backend));
+}
+
+bool Session::launch() {
+    applyStoreSeed(config_.storeSeed, engine_->store());
+    storeAtLaunch_ = engine_->store().entries();
+    setHostTransport(host_.get());
+    host_->beginFrame(0);
+    app_ = makeApp_();
+    app_->initGLContextAttrs();
+    const bool ok = app_->applicationDidFinishLaunching();
+    // Text is rasterised at the frame's own resolution.
+    if (eng::View* view = engine_->director().getView())
+        eng::setLabelRenderScale(view->getScaleX());
+    launched_ = true;
+    return ok;
+}
+
+void Session::schedule(ScriptEvent event) {
+    queued_.push_back(std::move(event));
+}
+
+bool Session::runFrame() {
+    dumpRequested_ = false;
+    host_->beginFrame(frame_);
+    if (frame_ > 0 && frame_ % kFramesPerClockSecond == 0) engine_->clock().advance(1);
+
+    for (CallbackCall& call : host_->dueCallbacks()) {
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Callback;
+        e.frame = int(frame_);
+        e.callback = std::move(call);
+        apply(e);
+    }
+    std::erase_if(releases_, [this](const Release& r) {
+        if (r.frame > frame_) return false;
+        engine_->director().touchUp(0, r.pos);
+        return true;
+    });
+    // Events may queue further events; take this frame's first.
+    std::vector<ScriptEvent> now;
+    std::erase_if(queued_, [&](ScriptEvent& e) {
+        if (std::uint64_t(e.frame) > frame_) return false;
+        now.push_back(std::move(e));
+        return true;
+    });
+    for (ScriptEvent& e : now) {
+        e.frame = int(frame_);
+        apply(e);
+    }
+
+    engine_->director().step(kFrameSeconds);
+    ++frame_;
+    return dumpRequested_;
+}
+
+void Session::deliver(const CallbackCall& call) {
+    std::optional<bool> answer;
+    hostThread_->runAndWait([&] { answer = invokeCallback(call); });
+    if (answer) {
+        std::fprintf(stderr, "frame %llu: callback %s answered %s\n",
+                     static_cast<unsigned long long>(frame_), call.name.c_str(),
+                     *answer ? "true" : "false");
+    }
+}
+
+void Session::apply(const ScriptEvent& e) {
+    using Kind = ScriptEvent::Kind;
+    eng::Director& director = engine_->director();
+    switch (e.kind) {
+        case Kind::Tap:
+            director.touchDown(0, e.pos);
+            releases_.push_back({frame_ + 1, e.pos});
+            break;
+        case Kind::Down:
+            director.touchDown(0, e.pos);
+            break;
+        case Kind::Move:
+            director.touchMove(0, e.pos);
+            break;
+        case Kind::Up:
+            director.touchUp(0, e.pos);
+            break;
+        case Kind::KeyBack:
+            director.keyDown(eng::KeyCode::Back);
+            director.keyUp(eng::KeyCode::Back);
+            break;
+        case Kind::Background:
+            app_->applicationDidEnterBackground();
+            break;
+        case Kind::Foreground:
+            app_->applicationWillEnterForeground();
+            break;
+        case Kind::Host:
+            host_->setAnswer(e.name, e.value);
+            break;
+        case Kind::Callback:
+            deliver(e.callback);
+            break;
+        case Kind::Clock:
+            engine_->clock().advance(e.seconds);
+            break;
+        case Kind::Rng:
+            engine_->random().script(e.draws);
+            break;
+        case Kind::Dump:
+            dumpRequested_ = true;
+            break;
+    }
+    applied_.push_back(e);
+    if (onApplied_) onApplied_(e);
+}
+
+}  // namespace tarvex::desktop

@@ -1,0 +1,163 @@
+#include "desktop/script.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex::desktop {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(Script, ReadsEveryEventKind) {
+    const auto s = parseScript(
+        "# a session\n"
+        "at 0 tap 320 100\n"
+        "at 1 down 10.5 20\n"
+        "at 2 move 10.5 120   # flick up\n"
+        "at 3 up 10.5 120\n"
+        "at 4 key back\n"
+        "at 5 background\n"
+        "at 6 foreground\n"
+        "at 7 host canShowRewardAd false\n"
+        "at 7 host getUserCountry \"U#S\"\n"
+        "at 8 callback finishMovieAd\n"
+        "at 9 callback processRemoteConfig 2 Sky Hop\n"
+        "at 10 clock +120\n"
+        "at 11 clock -5\n"
+        "at 12 rng 1 4294967295 7\n"
+        "\n"
+        "at 13 dump\n");
+    ASSERT_TRUE(s) << s.error();
+    const auto& e = s->events;
+    ASSERT_EQ(e.size(), 15u);
+    EXPECT_EQ(e[0].kind, Kind::Tap);
+    EXPECT_EQ(e[0].pos, eng::Vec2(320, 100));
+    EXPECT_EQ(e[1].kind, Kind::Down);
+    EXPECT_EQ(e[1].pos, eng::Vec2(10.5f, 20));
+    EXPECT_EQ(e[2].kind, Kind::Move);
+    EXPECT_EQ(e[3].kind, Kind::Up);
+    EXPECT_EQ(e[4].kind, Kind::KeyBack);
+    EXPECT_EQ(e[5].kind, Kind::Background);
+    EXPECT_EQ(e[6].kind, Kind::Foreground);
+    EXPECT_EQ(e[7].kind, Kind::Host);
+    EXPECT_EQ(e[7].name, "canShowRewardAd");
+    EXPECT_EQ(e[7].value, false);
+    EXPECT_EQ(e[8].value, "U#S") << "a # inside a JSON text is not a comment";
+    EXPECT_EQ(e[9].callback, (CallbackCall{"finishMovieAd", {}}));
+    EXPECT_EQ(e[10].callback, (CallbackCall{"processRemoteConfig", {2, std::string("Sky Hop")}}));
+    EXPECT_EQ(e[11].seconds, 120);
+    EXPECT_EQ(e[12].seconds, -5);
+    EXPECT_EQ(e[13].draws, (std::vector<std::uint32_t>{1, 4294967295u, 7}));
+    EXPECT_EQ(e[14].kind, Kind::Dump);
+    EXPECT_EQ(e[14].frame, 13);
+    EXPECT_EQ(e[14].line, 17);
+}
+
+TEST(Script, OrdersByFrameKeepingTheWrittenOrderWithinAFrame) {
+    const auto s = parseScript("at 5 dump\nat 2 key back\nat 5 tap 1 1\nat 2 background\n");
+    ASSERT_TRUE(s) << s.error();
+    std::vector<std::pair<int, Kind>> order;
+    for (const auto& e : s->events) order.emplace_back(e.frame, e.kind);
+    EXPECT_EQ(order,
+              (std::vector<std::pair<int, Kind>>{
+                  {2, Kind::KeyBack}, {2, Kind::Background}, {5, Kind::Dump}, {5, Kind::Tap}}));
+}
+
+TEST(Script, LastFrameCountsATapsRelease) {
+    EXPECT_EQ(parseScript("")->lastFrame(), -1);
+    EXPECT_EQ(parseScript("at 9 dump\nat 3 tap 1 1\n")->lastFrame(), 9);
+    EXPECT_EQ(parseScript("at 9 tap 1 1\n")->lastFrame(), 10);
+}
+
+TEST(Script, BadLinesStopWithTheLineNumberAndWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* expected;  // the error starts with this
+    };
+    const Case cases[] = {
+        {"tap 1 2\n", "line 1: expected \"at FRAME EVENT\""},
+        {"\n\nat x tap 1 2\n", "line 3: \"x\" is not a frame number"},
+        {"at -1 dump\n", "line 1: \"-1\" is not a frame number"},
+        {"at +1 dump\n", "line 1: \"+1\" is not a frame number"},
+        {"at 1\n", "line 1: \"at FRAME\" needs an event"},
+        {"at 1 jmup\n", "line 1: unknown event \"jmup\""},
+        {"at 1 tap 1\n", "line 1: tap needs X Y"},
+        {"at 1 tap 1 2 3\n", "line 1: tap needs X Y"},
+        {"at 1 move a b\n", "line 1: move needs X Y"},
+        {"at 1 key home\n", "line 1: key needs a key name"},
+        {"at 1 dump now\n", "line 1: dump takes no arguments"},
+        {"at 1 background please\n", "line 1: background takes no arguments"},
+        {"at 1 host canShowRewardAd\n", "line 1: host needs NAME VALUE"},
+        {"at 1 host getUserCountry US\n", "line 1: host getUserCountry: the value is not JSON"},
+        {"at 1 host canShowRewardAd 3\n", "line 1: host: canShowRewardAd answers true or false"},
+        {"at 1 host showFooterAd true\n", "line 1: host: showFooterAd returns nothing"},
+        {"at 1 host noSuchMethod true\n", "line 1: host: \"noSuchMethod\" is not a host method"},
+        {"at 1 callback\n", "line 1: callback needs a name"},
+        {"at 1 callback launchRocket\n", "line 1: unknown callback \"launchRocket\""},
+        {"at 1 callback processRemoteConfig one x\n",
+         "line 1: processRemoteConfig needs an integer"},
+        {"at 1 callback processRemoteConfig 1\n", "line 1: processRemoteConfig needs a text"},
+        {"at 1 callback setNoMoreLogin maybe\n", "line 1: setNoMoreLogin needs true or false"},
+        {"at 1 callback finishMovieAd now\n", "line 1: finishMovieAd takes 0 argument(s)"},
+        {"at 1 clock 120\n", "line 1: clock needs a signed number of seconds"},
+        {"at 1 clock +soon\n", "line 1: clock needs a signed number"},
+        {"at 1 rng\n", "line 1: rng needs at least one value"},
+        {"at 1 rng 4294967296\n", "line 1: rng: \"4294967296\" is not a 32-bit"},
+        {"at 1 rng -1\n", "line 1: rng: \"-1\" is not a 32-bit"},
+        {"at 0 dump\n# fine\nat 2 dump\nat 3 explode\n", "line 4: unknown event \"explode\""},
+    };
+    for (const Case& c : cases) {
+        const auto s = parseScript(c.text);
+        ASSERT_FALSE(s) << c.text;
+        EXPECT_EQ(s.error().rfind(c.expected, 0), 0u) << "for " << c.text << "got: " << s.error();
+    }
+}
+
+TEST(Script, FormattedEventsReadBackAsTheSameEvents) {
+    const auto original = parseScript(
+        "at 0 tap 320.25 99.999\n"
+        "at 1 down 0.1 1136\n"
+        "at 1 move -3 7e-05\n"
+        "at 2 up 1 2\n"
+        "at 3 key back\n"
+        "at 4 background\n"
+        "at 5 foreground\n"
+        "at 6 host getFooterAdHeight 150.5\n"
+        "at 6 host getUserTimeZone null\n"
+        "at 6 host isAlreadyInstalled {\"com.example.app\": true}\n"
+        "at 7 callback processRemoteConfig 1 com.example.next\n"
+        "at 7 callback processRemoteConfig 2 \"\"\n"
+        "at 7 callback processRemoteConfig 2 \"  spaced # name \"\n"
+        "at 7 callback setNoMoreLogin true\n"
+        "at 8 clock +86400\n"
+        "at 8 clock -1\n"
+        "at 9 rng 0 42\n"
+        "at 10 dump\n");
+    ASSERT_TRUE(original) << original.error();
+    std::string text;
+    for (const auto& e : original->events) text += formatEvent(e) + "\n";
+    const auto again = parseScript(text);
+    ASSERT_TRUE(again) << again.error() << "\n" << text;
+    ASSERT_EQ(again->events.size(), original->events.size());
+    for (std::size_t i = 0; i < original->events.size(); ++i) {
+        const ScriptEvent& a = original->events[i];
+        const ScriptEvent& b = again->events[i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.frame, b.frame) << i;
+        EXPECT_EQ(a.pos, b.pos) << i;
+        EXPECT_EQ(a.name, b.name) << i;
+        EXPECT_EQ(a.value, b.value) << i;
+        EXPECT_EQ(a.callback, b.callback) << i;
+        EXPECT_EQ(a.seconds, b.seconds) << i;
+        EXPECT_EQ(a.draws, b.draws) << i;
+    }
+}
+
+TEST(Script, FloatsAreWrittenShortAndExact) {
+    EXPECT_EQ(formatFloat(320.f), "320");
+    EXPECT_EQ(formatFloat(0.1f), "0.1");
+    const float awkward = 1.f / 3.f;
+    EXPECT_EQ(std::stof(formatFloat(awkward)), awkward);
+}
+
+}  // namespace
+}  // namespace tarvex::desktop
