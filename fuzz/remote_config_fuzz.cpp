@@ -1,0 +1,83 @@
+// Remote configuration values as the host pushes them, one per line:
+//   "KIND VALUE"   the callback with that kind and text (any bytes)
+//   "KIND"         the callback with a null text
+// A fresh store takes the sequence; after every call the saved values must be
+// what the rules make of the sequence so far. (That texts of any bytes
+// survive the store file is the store target's business.)
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/host_natives.h"
+#include "engine/engine.h"
+#include "engine/store.h"
+#include "fuzz/fuzz_engine.h"
+
+using tarvex::fuzz::check;
+
+namespace {
+
+// What the saved state must be: the new app's identifier and name, the two
+// news flags and the notice counter, each absent until first written.
+class Expected {
+public:
+    void apply(int kind, const char* value) {
+        if (kind != 1 && kind != 2) return;
+        const std::string text = value ? value : "";
+        const std::string current = kind == 1 ? id() : name();
+        if (text.empty() || text == current) return;
+        if (kind == 2) {
+            values_["new_app_name"] = text;
+            return;
+        }
+        values_["new_app_id"] = text;
+        if (current == "-") return;  // the first identifier is no news
+        values_["new_app_web"] = true;
+        values_["new_app_store"] = true;
+        values_["popup_new_app"] = std::int32_t(0);
+    }
+    const std::map<std::string, eng::Store::Value>& values() const { return values_; }
+
+private:
+    std::string id() const { return text("new_app_id", "-"); }
+    std::string name() const { return text("new_app_name", ""); }
+    std::string text(const std::string& key, const char* def) const {
+        auto it = values_.find(key);
+        return it == values_.end() ? def : std::get<std::string>(it->second);
+    }
+    std::map<std::string, eng::Store::Value> values_;
+};
+
+int kindOf(std::string_view word) {
+    int kind = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), kind);
+    // Words that are no number still reach the game, as a kind it ignores.
+    return ec == std::errc() && end == word.data() + word.size() ? kind : 3;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tarvex::fuzz::engine();
+    eng::Store& store = eng::Store::get();
+    store.open("");
+
+    Expected expected;
+    std::string_view text = tarvex::fuzz::asText(data, size);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t space = line.find(' ');
+        const int kind = kindOf(line.substr(0, space));
+        // The host hands over a C string: it ends at the first zero byte.
+        const std::string value(space == line.npos ? "" : line.substr(space + 1));
+        const char* arg = space == line.npos ? nullptr : value.c_str();
+        tarvex::natives::processRemoteConfig(kind, arg);
+        expected.apply(kind, arg);
+        check(store.entries() == expected.values(), "the saved values break the rules");
+    }
+    return 0;
+}
