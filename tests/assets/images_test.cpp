@@ -19,31 +19,31 @@ namespace tarvex_assets {
 namespace {
 
 // Every packaged image (not sheet frame) that the game names, by screen.
-const std::set<std::string>& spec_images() {
+const std::set<std::string>& named_images() {
     static const std::set<std::string> names = {
-        // 1.2 boot screen (with its preload list)
+        // boot screen (with its preload list)
         "default_image.png", "square_16x16.png", "shadow.png", "hole.png", "hole2.png",
         "rock.png", "needle.png", "wall.png", "invincible.png", "wing.png", "nohole.png",
         "muchcoin.png",
-        // 2.1 run scene
+        // run scene
         "back_sky_1.png", "back_sky_2.png", "back_sky_3.png", "back_sky_4.png", "back_bl_1.png",
         "back_bl_2.png", "pause_btn.png", "jump.png", "winglabel.png", "building.png",
         "window.png", "noholeroad.png", "swipe.png", "item_plate_disable.png", "item_plate.png",
         "startdash.png", "heart.png",
-        // 2.4 fall death
+        // fall death
         "hole_r.png",
-        // 3.2 power-up pictures
+        // power-up pictures
         "coinlevel.png",
-        // 4.1 title
+        // title
         "title_back3.png", "small_button.png", "new_icon.png", "notice_icon.png",
-        // 4.2 / 4.3 menu
+        // menu
         "menu_back2.png", "coin_icon.png", "menu_back_button.png", "setting.png", "share.png",
         "ranking.png", "button_select.png", "powerup_button.png", "coin_icon_s.png",
         "setting_button.png", "app_frame.png", "app_button.png",
-        // 4.4 - 4.7 dialogs and screens
+        // dialogs and screens
         "link_tarvex.png", "basic_btn2.png", "big_button.png", "modal_back.png",
         "modal_button.png", "twitter.png", "movie_button.png",
-        // 6.2 privacy windows
+        // privacy windows
         "blank_40x40_16.png", "head_40x40_16.png", "caution.png",
     };
     return names;
@@ -62,7 +62,7 @@ const Png& image(const std::string& name) {
 }
 
 TEST(Images, EveryNamedImageIsInTheManifest) {
-    for (const auto& name : spec_images()) {
+    for (const auto& name : named_images()) {
         auto it = manifest().find(name);
         ASSERT_NE(it, manifest().end()) << name << " is not in assets/art/manifest.tsv";
         EXPECT_EQ(it->second.sheet, "-") << name << " must be a file, not a sheet frame";
@@ -81,10 +81,10 @@ TEST(Images, EveryManifestImageExistsWithItsSize) {
         EXPECT_EQ(p.h, row.h) << name;
         ++n;
     }
-    EXPECT_GE(n, static_cast<int>(spec_images().size() + read_catalogue().size()));
+    EXPECT_GE(n, static_cast<int>(named_images().size() + read_catalogue().size()));
 }
 
-TEST(Images, SizesTheIssueAndTheLayoutsRequire) {
+TEST(Images, SizesTheLayoutsRequire) {
     struct Want {
         const char* name;
         int w, h;  // 0: not fixed

@@ -61,41 +61,41 @@ std::map<std::string, std::string> parse_strings(std::string text) {
 }
 
 // Every key the game looks up.
-const std::set<std::string>& spec_keys() {
+const std::set<std::string>& screen_keys() {
     static const std::set<std::string> keys = {
-        // 1.1 return reminders
+        // return reminders
         "PlayAgain3Day", "PlayAgain2Week", "PlayAgain1Month",
-        // 1.2 boot screen
+        // boot screen
         "consent_to_privacy_policy", "read_and_consent_to_policy", "privacy_policy_store",
         "whats_new", "update_info_android", "Thank_you_for_playing", "write_review",
         "Give_Stars", "Later", "no_thank_you", "OK",
-        // 2.1 the run
+        // the run
         "Flick_to_move_upward", "Flick_to_move_downward",
-        // 3.2 power-up descriptions
+        // power-up descriptions
         "coinlevel_1", "coinlevel_2", "coinlevel_3", "coinlevel_4", "muchcoin_1", "muchcoin_2",
         "muchcoin_3", "muchcoin_4", "nohole_1", "nohole_2", "nohole_3", "nohole_4", "wing_1",
         "wing_2", "wing_3", "wing_4", "invincible_1", "invincible_2", "invincible_3",
         "invincible_4", "startdash_1", "startdash_2", "startdash_3", "startdash_4",
         "permanentlife_1", "permanentlife_2", "permanentlife_3", "permanentlife_4", "templife_1",
         "no_more_powerup",
-        // 4.1 title
+        // title
         "app_name", "BEST", "START", "OtherWork", "Recommend", "to_store", "NewAppRelease",
         "NewAppNoticeContent1", "NewAppNoticeContent2", "ToStore",
-        // 4.2 menu scene
+        // menu scene
         "MENU", "powerup", "OTHER", "Setting", "Back", "Friends", "Ranking",
-        // 4.3 menu pages
+        // menu pages
         "GameStart", "PowerUp", "RECOM", "tracking_help", "get", "BGM", "SE", "WriteReview",
         "PrivacyPolicy", "bug_report", "write_bug_here", "OtherGamesCoinPresent", "Install",
         "GetCoins", "Play",
-        // 4.4 pause, exit and return dialog
+        // pause, exit and return dialog
         "ResumeGame", "ExitApp", "resume", "To_Course_Select", "restart",
-        // 4.6 share screen
+        // share screen
         "share_game", "CopyStoreURL", "ShareApp", "share_string_2", "hashtag",
         "Copied_in_a_clip_board",
-        // 4.7 result screen
+        // result screen
         "NewRecord", "GetCoinsByMovie", "powerup_tips_subject", "powerup_tips_body",
         "move_tips_subject", "move_tips_body", "share_string_0", "share_string_1",
-        // 6.2 privacy settings window
+        // privacy settings window
         "privacy_set_head", "privacy_policy", "consent_form", "recommend_track", "to_tracking",
         "privacy_data_deletion", "deletion_inst", "deletion_confirm", "request_deletion",
         "deletion_subject",
@@ -130,7 +130,7 @@ const std::vector<StringsFile>& files() {
     return f;
 }
 
-TEST(StringsFiles, ReaderRulesAsSpecified) {
+TEST(StringsFiles, ReaderFollowsTheLineRules) {
     auto t = parse_strings(
         "\"a\" = \"one\\ntwo\";\n"
         "\"url\" = \"see https://example.org\";\n"
@@ -176,9 +176,9 @@ TEST(StringsFiles, BothFilesDefineTheSameKeys) {
     EXPECT_EQ(en, ja);
 }
 
-TEST(StringsFiles, EveryKeyOfTheSpecificationIsDefined) {
+TEST(StringsFiles, EveryKeyTheScreensNeedIsDefined) {
     for (const auto& f : files()) {
-        for (const auto& key : spec_keys()) {
+        for (const auto& key : screen_keys()) {
             auto it = f.table.find(key);
             ASSERT_NE(it, f.table.end()) << f.name << " lacks \"" << key << "\"";
             EXPECT_FALSE(it->second.empty()) << f.name << ": \"" << key << "\" is empty";
