@@ -1,6 +1,7 @@
 #pragma once
-// A game process started by a test: its standard output comes back through a
-// pipe, line by line, and it can be killed at any moment.
+// A game process started by a test: its standard output and its standard
+// error come back through pipes, line by line, and it can be killed at any
+// moment.
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,14 +33,19 @@ public:
     // Reads the rest of the output and reaps the child. The wait status.
     int wait();
     // Complete lines so far (a line cut off by a kill is not one).
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const { return out_.lines; }
+    const std::vector<std::string>& errorLines() const { return err_.lines; }
 
 private:
+    struct Stream {
+        int fd = -1;
+        std::string partial;
+        std::vector<std::string> lines;
+    };
     bool readSome(int timeoutMs);
+    static void drain(Stream& stream);
     pid_t pid_ = -1;
-    int out_ = -1;
-    std::string partial_;
-    std::vector<std::string> lines_;
+    Stream out_, err_;
     std::optional<int> status_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -36,10 +37,17 @@ private:
 
 void expectEveryScreen(const TourResult& tour) {
     EXPECT_TRUE(tour.launched);
-    EXPECT_TRUE(tour.saw("DefaultLayer"));
-    for (const ScreenStop& stop : everyScreen())
-        EXPECT_TRUE(tour.saw(stop.layer)) << stop.layer << " never ran";
+    EXPECT_EQ(tour.missed(), std::vector<std::string>{}) << "stops never reached";
 }
+
+}  // namespace
+
+// Test names read the host kind, not its bytes.
+void PrintTo(HostKind kind, std::ostream* os) {
+    *os << hostKindName(kind);
+}
+
+namespace {
 
 class BadHostTest : public testing::TestWithParam<HostKind> {};
 
@@ -57,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, BadHostTest,
                          [](const auto& p) { return std::string(hostKindName(p.param)); });
 
 constexpr int kHostThreads = 8;
+constexpr auto kPaymentPatience = std::chrono::seconds(10);
 
 // Every callback the host has, with the arguments a host may send, again and
 // again until told to stop.
@@ -103,7 +112,13 @@ TEST(HostThreadsTest, CallbacksFromEightThreadsWhileTheEngineRuns) {
     HostFor host(HostKind::AllYes);
     tvx::test::Harness h;
     std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
+    // Declared after the threads, so it stops them before they are joined,
+    // whichever way the test ends.
+    struct StopAtEnd {
+        std::atomic<bool>& stop;
+        ~StopAtEnd() { stop.store(true); }
+    } stopAtEnd{stop};
     for (int t = 0; t < kHostThreads; ++t) threads.emplace_back(hammer, t, std::cref(stop));
 
     TourOptions options;
@@ -120,13 +135,14 @@ TEST(HostThreadsTest, CallbacksFromEightThreadsWhileTheEngineRuns) {
         const int bonus = 50 + offer;
         Helper::saveMovieCoin(bonus);
         Helper::saveGotMovieReward(false);
-        for (int frame = 0; frame < 600 && !Helper::getGotMovieReward(); ++frame) h.step();
+        // The host threads may be slow to get a core: wait by the clock.
+        const auto deadline = std::chrono::steady_clock::now() + kPaymentPatience;
+        while (!Helper::getGotMovieReward() && std::chrono::steady_clock::now() < deadline)
+            h.step();
         ASSERT_TRUE(Helper::getGotMovieReward()) << "offer " << offer << " was never paid";
         h.step(5);  // more completions arrive meanwhile
         EXPECT_EQ(Helper::getCurrentCoin(), before + bonus) << "offer " << offer;
     }
-    stop.store(true);
-    for (std::thread& t : threads) t.join();
 }
 
 // A result screen's rewarded video: 3 x the run's coins, at least 50.
@@ -139,12 +155,22 @@ struct VideoCase {
     int expectedBonus;
 };
 
+void PrintTo(const VideoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr int kEarlierBonus = 500;
+
 class RewardedVideoFaultTest : public testing::TestWithParam<VideoCase> {};
 
 TEST_P(RewardedVideoFaultTest, PaysOnceWhileAnOfferIsPending) {
     const VideoCase& c = GetParam();
     HostFor host(HostKind::AllYes);  // the host can show a video
     tvx::test::Harness h;
+    // An earlier offer paid; its bonus stays stored, so a payment without an
+    // offer would show.
+    Helper::saveMovieCoin(kEarlierBonus);
+    Helper::saveGotMovieReward(true);
     h.run(ResultLayer::sceneWithInt(300, c.runCoins));
     auto* result = dynamic_cast<ResultLayer*>(h.find("ResultLayer"));
     ASSERT_NE(result, nullptr);
@@ -171,19 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Completions, RewardedVideoFaultTest,
                                          VideoCase{"WithNoOfferAfterLeaving", 20, false, true, 1,
                                                    0}),
                          [](const auto& p) { return std::string(p.param.name); });
-
-TEST(RewardedVideoFaultTest, AStaleBonusIsNotPaidAgain) {
-    HostFor host(HostKind::AllYes);
-    tvx::test::Harness h;
-    // An earlier offer paid; its bonus stays stored.
-    Helper::saveMovieCoin(500);
-    Helper::saveGotMovieReward(true);
-    h.run(ResultLayer::sceneWithInt(300, 20));
-    const int credited = Helper::getCurrentCoin();
-    natives::finishMovieAd();
-    h.step(120);
-    EXPECT_EQ(Helper::getCurrentCoin(), credited);
-}
 
 }  // namespace
 }  // namespace tarvex::stress

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "tests/stress/child_process.h"
-#include "tests/stress/game_tour.h"
 
 namespace tarvex::stress {
 namespace {
@@ -21,6 +20,10 @@ struct Missing {
     // Whether a packaged file (relative name) is left out.
     std::function<bool(const std::string&)> leftOut;
 };
+
+void PrintTo(const Missing& m, std::ostream* os) {
+    *os << m.name;
+}
 
 bool endsWith(const std::string& s, const char* tail) {
     return s.ends_with(tail);
@@ -56,16 +59,15 @@ TEST_P(MissingAssetsTest, EveryScreenStillRuns) {
     ChildProcess child(options);
     const int status = child.wait();
     ASSERT_EQ(describeStatus(status), "exit 0");
-    std::vector<std::string> screens;
+    std::vector<std::string> screens, missed;
     int logLines = 0;
     for (const std::string& line : child.lines()) {
         if (line.starts_with("screen ")) screens.push_back(line.substr(7));
+        if (line.starts_with("missed ")) missed.push_back(line.substr(7));
         if (line.starts_with("log ")) ++logLines;
     }
-    EXPECT_NE(std::find(screens.begin(), screens.end(), "DefaultLayer"), screens.end());
-    for (const ScreenStop& stop : everyScreen())
-        EXPECT_NE(std::find(screens.begin(), screens.end(), stop.layer), screens.end())
-            << stop.layer << " never ran";
+    EXPECT_FALSE(screens.empty()) << "no screen ran";
+    EXPECT_EQ(missed, std::vector<std::string>{}) << "stops never reached";
     RecordProperty("files_kept", kept);
     RecordProperty("log_lines", logLines);
 }

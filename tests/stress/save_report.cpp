@@ -1,5 +1,6 @@
 #include "tests/stress/save_report.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace tarvex::stress {
@@ -19,24 +20,32 @@ std::string encodeValue(const std::optional<eng::Store::Value>& value) {
 
 ReportLine parseReportLine(std::string_view line) {
     ReportLine out;
-    if (line == "ready") {
+    auto next = [&line] {
+        const std::size_t end = std::min(line.find(' '), line.size());
+        const std::string_view word = line.substr(0, end);
+        line.remove_prefix(std::min(end + 1, line.size()));
+        return word;
+    };
+    const std::string_view word = next();
+    if (word == "ready") {
         out.kind = ReportLine::Kind::Ready;
         return out;
     }
-    const std::size_t space = line.find(' ');
-    const std::string_view word = line.substr(0, space);
-    if (word == "will") {
-        out.kind = ReportLine::Kind::Will;
-    } else if (word == "done") {
-        out.kind = ReportLine::Kind::Done;
+    if (word == "broken") {
+        out.kind = ReportLine::Kind::Broken;
+        out.what = std::string(line);
+        return out;
+    }
+    if (word == "have") {
+        out.kind = ReportLine::Kind::Have;
+    } else if (word == "will" || word == "done") {
+        out.kind = word == "will" ? ReportLine::Kind::Will : ReportLine::Kind::Done;
+        out.what = std::string(next());
     } else {
         return out;
     }
-    std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find(' '), rest.size());
-        const std::string_view pair = rest.substr(0, end);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+    while (!line.empty()) {
+        const std::string_view pair = next();
         const std::size_t eq = pair.find('=');
         if (eq != std::string_view::npos)
             out.values[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));

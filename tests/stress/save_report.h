@@ -1,9 +1,12 @@
 #pragma once
 // The lines a saving game process writes for the test that kills it:
-//   "ready"                      the store is open
-//   "will KEY=VALUE ..."         a write starts; what it will leave
-//   "done KEY=VALUE ..."         it has returned; what the store now holds
-// VALUE is "b:0", "b:1", "i:-12", "s:<hex bytes>" or "none".
+//   "ready"                      the store is open, on disk
+//   "broken WHY"                 it is not (the test fails)
+//   "have KEY=VALUE ..."         everything the store holds after opening
+//   "will WHAT KEY=VALUE ..."    the game's write WHAT starts; what it will leave
+//   "done WHAT KEY=VALUE ..."    it has returned; every key it changed
+// VALUE is "b:0", "b:1", "i:-12", "s:<hex bytes>" or "none"; in a "will"
+// line also "*": whatever value the game picks.
 #include <map>
 #include <optional>
 #include <string>
@@ -13,10 +16,13 @@
 
 namespace tarvex::stress {
 
+inline constexpr char kAnyValue[] = "*";
+
 std::string encodeValue(const std::optional<eng::Store::Value>& value);
 
 struct ReportLine {
-    enum class Kind { Ready, Will, Done, Other } kind = Kind::Other;
+    enum class Kind { Ready, Broken, Have, Will, Done, Other } kind = Kind::Other;
+    std::string what;                           // Will and Done: the write's name
     std::map<std::string, std::string> values;  // key -> encoded value
 };
 

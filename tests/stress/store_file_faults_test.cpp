@@ -45,7 +45,7 @@ std::string readAll(const fs::path& path) {
 
 struct Played {
     int status = 0;
-    std::vector<std::string> screens, storeLogLines;
+    std::vector<std::string> screens, missed, storeLogLines;
     std::string store;
     std::map<std::string, std::string> values;
     std::string value(const std::string& key) const {
@@ -63,9 +63,14 @@ Played play(const fs::path& store, std::optional<uid_t> uid = {}, std::optional<
     ChildProcess child(options);
     Played out;
     out.status = child.wait();
+    // Every line the engine logged, from its standard error.
+    for (const std::string& line : child.errorLines())
+        if (line.find("store:") != std::string::npos ||
+            line.find(store.string()) != std::string::npos)
+            out.storeLogLines.push_back(line);
     for (const std::string& line : child.lines()) {
         if (line.starts_with("screen ")) out.screens.push_back(line.substr(7));
-        if (line.starts_with("log store:")) out.storeLogLines.push_back(line.substr(4));
+        if (line.starts_with("missed ")) out.missed.push_back(line.substr(7));
         if (line.starts_with("store ")) out.store = line.substr(6);
         if (line.starts_with("value ")) {
             const std::size_t eq = line.find('=');
@@ -75,8 +80,9 @@ Played play(const fs::path& store, std::optional<uid_t> uid = {}, std::optional<
     return out;
 }
 
-bool reachedTitle(const Played& p) {
-    return std::find(p.screens.begin(), p.screens.end(), "TitleLayer") != p.screens.end();
+// The whole tour, not only the first screens.
+bool playedEverything(const Played& p) {
+    return !p.screens.empty() && p.missed.empty();
 }
 
 class StoreFileFaultTest : public testing::Test {
@@ -99,6 +105,10 @@ struct Damage {
     std::function<void(const fs::path&)> apply;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
 class DamagedStoreTest : public StoreFileFaultTest, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedStoreTest, TheGameStartsAfreshAndSaysSoOnce) {
@@ -107,7 +117,7 @@ TEST_P(DamagedStoreTest, TheGameStartsAfreshAndSaysSoOnce) {
 
     const Played p = play(path);
     ASSERT_EQ(describeStatus(p.status), "exit 0");
-    EXPECT_TRUE(reachedTitle(p));
+    EXPECT_TRUE(playedEverything(p)) << testing::PrintToString(p.missed);
     EXPECT_EQ(p.storeLogLines.size(), 1u) << testing::PrintToString(p.storeLogLines);
     EXPECT_EQ(p.store, "on-disk recovered 1");
     // The damaged file is kept aside as it was; the new one takes the game's
@@ -137,12 +147,17 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest,
                                                 }}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(StoreFileFaultTest, ReadOnlyStoreIsReadAndLeftAlone) {
+// Read-only file, in a folder the game may or may not write to (SQLite's
+// side files of a WAL store go beside it).
+class ReadOnlyStoreTest : public StoreFileFaultTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyStoreTest, IsReadAndLeftAlone) {
+    const bool folderWritable = GetParam();
     writeGameStore(path);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read |
-                             fs::perms::others_exec);
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(path, readOnly);
+    fs::permissions(dir, folderWritable ? fs::perms::all : readOnly | exec);
     const std::string before = readAll(path);
     // Root writes through any permission: the game then runs as nobody.
     const bool root = ::geteuid() == 0;
@@ -150,17 +165,23 @@ TEST_F(StoreFileFaultTest, ReadOnlyStoreIsReadAndLeftAlone) {
     if (root && WIFEXITED(p.status) && WEXITSTATUS(p.status) == 126)
         GTEST_SKIP() << "cannot give up root, so no file is read-only to this test";
     ASSERT_EQ(describeStatus(p.status), "exit 0");
-    EXPECT_TRUE(reachedTitle(p));
+    EXPECT_TRUE(playedEverything(p)) << testing::PrintToString(p.missed);
     ASSERT_EQ(p.storeLogLines.size(), 1u) << testing::PrintToString(p.storeLogLines);
     EXPECT_NE(p.storeLogLines.front().find("read-only"), std::string::npos)
         << p.storeLogLines.front();
     EXPECT_EQ(p.store, "memory-only recovered 0");
-    // What was saved is there to play with (keys the tour leaves alone).
+    // What was saved is there to play with (keys the tour leaves alone), and
+    // what the tour changed stays in memory.
     EXPECT_EQ(p.value("play_com.velmorak.app2"), "b:1");
     EXPECT_EQ(p.value("play_com.velmorak.app3"), "b:0");
+    EXPECT_NE(p.value("coin"), "i:777") << "the tour's purchases and runs were not kept";
     EXPECT_EQ(readAll(path), before);
     EXPECT_FALSE(fs::exists(dir / "tarvex.db.corrupt-1"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyStoreTest, testing::Bool(), [](const auto& p) {
+    return p.param ? "WritableFolder" : "ReadOnlyFolder";
+});
 
 }  // namespace
 }  // namespace tarvex::stress

@@ -7,7 +7,9 @@
 //       STORE ("-": in memory) with a host of kind HOST (stress_hosts.h),
 //       tours every screen for FRAMES frames each, then prints what it saw:
 //         screen NAME      each layer that ran
-//         log LINE         each line the engine logged
+//         missed STOP      each stop of the tour never reached
+//         log LINE         each line the engine kept in its recent log
+//       while every line the engine logs also goes to standard error.
 //         store memory-only|on-disk, recovered 0|1
 //         value KEY=VALUE  each saved value at the end (save_report.h)
 #include <unistd.h>
@@ -42,7 +44,6 @@ tarvex::stress::HostKind hostKind(const std::string& name) {
 
 int play(const std::string& assets, const std::string& store, const std::string& host,
          std::uint64_t seed, int frames) {
-    eng::setLogToStderr(false);
     auto transport = tarvex::stress::makeHost(hostKind(host));
     tarvex::setHostTransport(transport.get());
     eng::EngineConfig config;
@@ -59,6 +60,7 @@ int play(const std::string& assets, const std::string& store, const std::string&
         const tarvex::stress::TourResult tour = tarvex::stress::tourTheGame(options);
         if (!tour.launched) status = 4;
         for (const std::string& name : tour.seen) say("screen " + name);
+        for (const std::string& stop : tour.missed()) say("missed " + stop);
         eng::Store& saved = engine.store();
         say(std::string("store ") + (saved.isMemoryOnly() ? "memory-only" : "on-disk") +
             " recovered " + (saved.recoveredFromCorruption() ? "1" : "0"));
