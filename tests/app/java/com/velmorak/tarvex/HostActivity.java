@@ -211,10 +211,19 @@ public final class HostActivity {
         }
     }
 
-    /** Waits for the callback threads; answers how often getNoMoreLogin said true. */
-    public static synchronized int joinCallbackThreads() throws InterruptedException {
-        for (Thread w : workers) w.join();
-        workers.clear();
+    /**
+     * Waits for the callback threads; answers how often getNoMoreLogin said true.
+     * Not synchronized: a worker's callback may call back into this class's
+     * synchronized recorder, and holding the class lock while joining would
+     * deadlock with it.
+     */
+    public static int joinCallbackThreads() throws InterruptedException {
+        List<Thread> started;
+        synchronized (HostActivity.class) {
+            started = new ArrayList<>(workers);
+            workers.clear();
+        }
+        for (Thread w : started) w.join();
         return noMoreLoginSeen.get();
     }
 }
