@@ -192,6 +192,57 @@ TEST_F(MenuLayerTest, MainPageRowsLeadToTheRunThePagesTheStoreAndTracking) {
     }
 }
 
+TEST_F(MenuLayerTest, OtherMainPageTagsOnlyClick) {
+    // Tag 8 is the tracking help; this platform's bridge opens nothing for it.
+    for (int tag : {0, 3, 5, 7, ScrollLayer::kTrackingHelpRow, 9}) {
+        MenuLayer* m = openMenu(ScrollLayer::kMainPage);
+        m->page->setSelectedIndex(tag);
+        h.step();
+        EXPECT_EQ(m->page->getSelectedIndex(), -1) << tag;
+        EXPECT_EQ(effects(), std::vector<std::string>{"button"}) << tag;
+        EXPECT_TRUE(host.calls().empty()) << tag;
+        finishFade();
+        EXPECT_EQ(menu(), m) << tag;
+    }
+}
+
+TEST_F(MenuLayerTest, UnderADialogOrThePrivacyWindowSelectionsAndTheKnobWait) {
+    const struct {
+        const char* label;
+        bool privacy;  // else the return dialog
+    } rows[] = {{"return dialog", false}, {"privacy window", true}};
+    for (const auto& row : rows) {
+        Helper::saveCurrentCoin(50);
+        Helper::setRank(3, 0);
+        MenuLayer* m = openMenu(ScrollLayer::kShopPage);
+        const float top = m->scrollKnob->getPositionY();
+        if (row.privacy) {
+            Helper::showPrivacySettingsWindow(m);
+        } else {
+            m->enterForeground();
+        }
+        m->page->placeAt(m->page->maxY);
+        m->page->setSelectedIndex(3);
+        h.step(5);
+        EXPECT_EQ(m->page->getSelectedIndex(), 3) << row.label;
+        EXPECT_EQ(m->scrollKnob->getPositionY(), top) << row.label;
+        EXPECT_EQ(Helper::getRank(3), 0) << row.label;
+        EXPECT_EQ(m->idleTime, 0) << row.label;
+
+        // Uncovered, the next frame takes both.
+        if (row.privacy) {
+            h.back();
+        } else {
+            m->getChildByTag(MenuLayer::kDialogTag)->removeFromParent();
+        }
+        h.step();
+        EXPECT_EQ(m->scrollKnob->getPositionY(), m->scrollTrack->getPositionY()) << row.label;
+        EXPECT_EQ(Helper::getRank(3), 1) << row.label;
+        EXPECT_EQ(Helper::getCurrentCoin(), 0) << row.label;
+        finishFade();
+    }
+}
+
 TEST_F(MenuLayerTest, FooterIconsOpenTheSettingsTheShareScreenAndTheLeaderboard) {
     MenuLayer* m = openMenu(ScrollLayer::kMainPage);
     tapNode(footerItem(m, "ranking.png"));

@@ -134,7 +134,7 @@ TEST_F(PageTest, AFlickGlidesWithTheWholeDragsSpeedAndStopsExactlyOnTheBound) {
     EXPECT_EQ(p->getPositionY(), p->maxY);
 }
 
-TEST_F(PageTest, AShortFlickEndsWhereItsSpeedFallsUnderAHundredthOfAPointPerFrame) {
+TEST_F(PageTest, AShortFlickEndsOnTheFirstFrameSlowerThanFiveHundredthsOfAPoint) {
     ScrollLayer* p = openPage(ScrollLayer::kOtherGamesPage);
     ASSERT_TRUE(p->scrollable);
     // The drag starts at 520; 40 points in four frames.
@@ -146,6 +146,34 @@ TEST_F(PageTest, AShortFlickEndsWhereItsSpeedFallsUnderAHundredthOfAPointPerFram
     EXPECT_GE(std::fabs(p->glideVelocity) / 0.95f, 0.05f) << "it stops on the first slow frame";
     EXPECT_GT(p->getPositionY(), p->startY + 40);
     EXPECT_LT(p->getPositionY(), p->maxY);
+}
+
+TEST_F(PageTest, PastABoundTheGlideEasesBackByAFifthAndSnapsOntoIt) {
+    const struct {
+        const char* label;
+        bool pastTheTop;  // below startY; else above maxY
+    } rows[] = {{"past the bottom", false}, {"past the top", true}};
+    for (const auto& row : rows) {
+        ScrollLayer* p = openShop();
+        const float bound = row.pastTheTop ? p->startY : p->maxY;
+        const float side = row.pastTheTop ? -1.f : 1.f;
+        p->setPosition(0, bound + side * 10);
+        p->gliding = true;
+        p->schedule(&ScrollLayer::smoothScroll);
+        h.step();
+        EXPECT_FLOAT_EQ(p->glideVelocity, -side * 2) << row.label;
+        EXPECT_FLOAT_EQ(p->getPositionY(), bound + side * 8) << row.label;
+        h.step();
+        EXPECT_NEAR(p->getPositionY(), bound + side * 6.4f, 1e-4f) << row.label;
+        // 10 * 0.8^k first falls under 0.05 at k = 24; frame 25 snaps.
+        h.step(22);
+        EXPECT_TRUE(p->gliding) << row.label;
+        EXPECT_NE(p->getPositionY(), bound) << row.label;
+        h.step();
+        EXPECT_FALSE(p->gliding) << row.label;
+        EXPECT_EQ(p->getPositionY(), bound) << row.label;
+        EXPECT_EQ(p->getScrollRatio(), row.pastTheTop ? 1.f : 0.f) << row.label;
+    }
 }
 
 TEST_F(PageTest, ASlowDragGlidesOnlyAfterAFinalDownwardMoveOfMoreThanTwoPoints) {

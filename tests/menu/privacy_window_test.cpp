@@ -371,16 +371,25 @@ TEST_F(PrivacyTest, TheConfirmWindowGoesBackOrSavesOnTheSecondTap) {
 TEST_F(PrivacyTest, TheDeletionRequestArmsOnTheFirstTapAndMailsOnEachLaterOne) {
     const struct {
         const char* label;
+        eng::Platform platform;
+        const char* platformName;  // in the subject
         std::optional<std::string> id, version, os, device;
         const char* body;
     } rows[] = {
-        {"host texts", "abc123", "1.0.0", "Android 14", "Pixel 8",
+        {"host texts", eng::Platform::Android, "Android", "abc123", "1.0.0", "Android 14",
+         "Pixel 8",
          "Analytics ID:\nabc123\n\n----------\nApp ver: 1.0.0\nOS ver: Android 14\nDevice: Pixel "
          "8"},
-        {"null texts", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-         "Analytics ID:\n\n\n----------\nApp ver: \nOS ver: \nDevice: "},
+        {"null texts", eng::Platform::Android, "Android", std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt, "Analytics ID:\n\n\n----------\nApp ver: \nOS ver: \nDevice: "},
+        {"not Android", eng::Platform::Desktop, "iOS", "abc123", "1.0.0", "Linux", "Desktop",
+         "Analytics ID:\nabc123\n\n----------\nApp ver: 1.0.0\nOS ver: Linux\nDevice: Desktop"},
     };
+    struct PlatformBack {
+        ~PlatformBack() { eng::setTargetPlatform(eng::Platform::Android); }
+    } platformBack;
     for (const auto& row : rows) {
+        eng::setTargetPlatform(row.platform);
         host.setText("getAnalyticsInstanceId", row.id);
         host.setText("getAppVersion", row.version);
         host.setText("getOsVersionStr", row.os);
@@ -394,9 +403,10 @@ TEST_F(PrivacyTest, TheDeletionRequestArmsOnTheFirstTapAndMailsOnEachLaterOne) {
         const auto mails = host.callsOf("composeMail");
         ASSERT_EQ(mails.size(), 2u) << row.label;
         EXPECT_EQ(mails[0].args,
-                  (std::vector<std::string>{
-                      Helper::getMailAddress(),
-                      text("app_name") + " - Android - " + text("deletion_subject"), row.body}))
+                  (std::vector<std::string>{Helper::getMailAddress(),
+                                            text("app_name") + " - " + row.platformName + " - " +
+                                                text("deletion_subject"),
+                                            row.body}))
             << row.label;
         EXPECT_EQ(mails[1].args, mails[0].args);
         EXPECT_NE(panel(), nullptr) << "the window stays";

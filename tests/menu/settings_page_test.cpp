@@ -100,14 +100,24 @@ TEST_F(SettingsTest, ReviewOpensTheGamesOwnStorePage) {
 }
 
 TEST_F(SettingsTest, TheProblemReportMailCarriesTheHostsTextsAMissingOneIsEmpty) {
+    // Unlike the deletion request, the report names "Android" on every platform.
     const struct {
+        eng::Platform platform;
         std::optional<std::string> version, os, device;
         const char* tail;
     } rows[] = {
-        {"1.2.3", "Android 14", "Pixel 8", "App ver: 1.2.3\nOS ver: Android 14\nDevice: Pixel 8"},
-        {std::nullopt, std::nullopt, std::nullopt, "App ver: \nOS ver: \nDevice: "},
+        {eng::Platform::Android, "1.2.3", "Android 14", "Pixel 8",
+         "App ver: 1.2.3\nOS ver: Android 14\nDevice: Pixel 8"},
+        {eng::Platform::Android, std::nullopt, std::nullopt, std::nullopt,
+         "App ver: \nOS ver: \nDevice: "},
+        {eng::Platform::Desktop, "1.2.3", "Linux", "Desktop",
+         "App ver: 1.2.3\nOS ver: Linux\nDevice: Desktop"},
     };
+    struct PlatformBack {
+        ~PlatformBack() { eng::setTargetPlatform(eng::Platform::Android); }
+    } platformBack;
     for (const auto& row : rows) {
+        eng::setTargetPlatform(row.platform);
         host.setText("getAppVersion", row.version);
         host.setText("getOsVersionStr", row.os);
         host.setText("getDeviceName", row.device);
