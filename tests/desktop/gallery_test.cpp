@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "app/app_shell.h"
 #include "probe_app.h"
 #include "temp_dir.h"
 
@@ -76,6 +78,29 @@ TEST(Gallery, WritesAPictureForEveryShapeAndLanguageWithAnIndex) {
     const std::string html = test::readFile(dir.file("out/index.html"));
     EXPECT_NE(html.find("src=\"probe-768x1024-ja.png\""), std::string::npos);
     EXPECT_NE(html.find("Probe &lt;screen&gt;"), std::string::npos);
+}
+
+TEST(Gallery, EachLanguageShowsItsOwnTexts) {
+    // Both languages are rendered by one process, English first: the second
+    // must not be left with the first one's texts.
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("entries"));
+    dir.write("entries/title.json",
+              R"({"name": "title", "store": {"pass_gdpr_notice": true, "version": "1.0.0",
+                  "review": 1}, "host": {"answers": {"getAppVersion": "1.0.0"}},
+                  "frames": 90, "shapes": ["768x1024"], "langs": ["en", "ja"]})");
+    Options o;
+    o.galleryDir = dir.file("out");
+    testing::internal::CaptureStdout();
+    const int status = runGalleryCommand(
+        o, [] { return std::make_unique<AppShell>(); }, TARVEX_ASSET_DIR, dir.file("entries"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << out;
+    const std::string english = test::readFile(dir.file("out/title-768x1024-en.json"));
+    const std::string japanese = test::readFile(dir.file("out/title-768x1024-ja.json"));
+    EXPECT_NE(english.find("\"text\": \"START\""), std::string::npos);
+    EXPECT_EQ(japanese.find("\"text\": \"START\""), std::string::npos);
+    EXPECT_NE(japanese.find("\"text\": \"スタート\""), std::string::npos);
 }
 
 }  // namespace

@@ -108,5 +108,19 @@ TEST(LocalizedStringTest, AnswersFromTheProcessTable) {
     EXPECT_EQ(LocalizedString(nullptr, ""), nullptr);
 }
 
+TEST_F(StringTableTest, LocalizedStringFollowsALanguageChange) {
+    // A second start of the game in the same process (the desktop gallery
+    // renders each language in turn) reads the new language's file, and the
+    // texts handed out before stay valid.
+    const char* english = LocalizedString("nohole_1", "");
+    ASSERT_STREQ(english, "Covers holes");
+    assets.write("Localized_ja", "\"nohole_1\" = \"穴をふさぐ\";\n");
+    eng::setCurrentLanguage(eng::Language::Japanese);
+    EXPECT_STREQ(LocalizedString("nohole_1", ""), "穴をふさぐ");
+    eng::setCurrentLanguage(eng::Language::English);
+    EXPECT_EQ(LocalizedString("nohole_1", ""), english);
+    EXPECT_STREQ(english, "Covers holes");
+}
+
 }  // namespace
 }  // namespace tarvex
