@@ -131,6 +131,21 @@ TEST_F(RunBuildTest, DemoSkyFollowsTheBestDistanceAndARunAlwaysStartsOnSkyOne) {
     }
 }
 
+// A damaged save may hold a negative rank: the run still has its spare slot,
+// and a chosen temporary life fills it.
+TEST_F(RunBuildTest, ANegativePermanentLifeRankCountsAsNone) {
+    setRank(kPermanentLife, -3);
+    setRank(kTempLife, 1);
+    startRun();
+    ASSERT_EQ(run->hearts.size(), 1u);
+    EXPECT_FALSE(run->hearts[0]->isVisible());
+    h.tap(540.f, 300.f);
+    ASSERT_TRUE(run->lifePlate.enabled->isVisible());
+    finishIntro();
+    EXPECT_TRUE(run->hearts[0]->isVisible());
+    EXPECT_EQ(Helper::getRank(kTempLife), 0);
+}
+
 // The blocks depend on the sky picture's height: they continue the sky up to
 // the top of the screen and exist only when the picture falls short.
 class SkyBlockTest : public RunTest, public ::testing::WithParamInterface<float> {

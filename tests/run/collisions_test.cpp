@@ -326,6 +326,46 @@ TEST_F(CollisionTest, SweepersCrossTheLanesAndTurnAtTheOuterLanes) {
     clear(list);
 }
 
+// A sweeping needle is laid 80 units below its lane's piece line, so in the
+// near lanes one that moves nearer is already past the band's bottom: on its
+// first frame it turns, and jumps sideways by half the distance it was out.
+TEST_F(CollisionTest, SweepersTurnOnTheirFirstFrameWhenLaidOutsideTheBand) {
+    struct Case {
+        int pattern;  // 8 needle, 12 wall
+        std::uint32_t k;
+        std::uint32_t nearer;
+        float laidY;
+        int tag;  // after the first frame
+        float y;
+        float sideways;  // besides the course's own 500 × dt
+    };
+    constexpr float kStep = 200.f * kDt;
+    constexpr float kSide = 100.f * kDt;
+    const Case cases[] = {
+        {8, 0, 1, 280.f, GameLayer::kSweepNeedleFartherTag, 360.f, 40.f},
+        {8, 1, 1, 336.f, GameLayer::kSweepNeedleFartherTag, 360.f, 12.f},
+        {8, 2, 1, 392.f, GameLayer::kSweepNeedleNearerTag, 392.f - kStep, -kSide},
+        {8, 0, 0, 280.f, GameLayer::kSweepNeedleFartherTag, 280.f + kStep, kSide},
+        {12, 0, 1, 360.f, GameLayer::kSweepWallFartherTag, 360.f, 0.f},
+        {12, 2, 0, 472.f, GameLayer::kSweepWallFartherTag, 472.f + kStep, kSide},
+        {12, 2, 1, 472.f, GameLayer::kSweepWallNearerTag, 472.f - kStep, -kSide},
+    };
+    startCourse(0);
+    run->jumpHeight = 300.f;  // out of reach
+    for (const Case& c : cases) {
+        GameLayer::SpriteList list = lay(c.pattern, false, {c.k, c.nearer});
+        eng::Sprite* sweeper = list[0].get();
+        const float laidX = 640.f + 28.f * float(c.k);
+        ASSERT_EQ(sweeper->getPosition(), eng::Vec2(laidX, c.laidY)) << c.pattern << " k " << c.k;
+        run->move_obst(list, kDt);
+        EXPECT_EQ(sweeper->getTag(), c.tag) << c.pattern << " k " << c.k;
+        EXPECT_FLOAT_EQ(sweeper->getPositionY(), c.y) << c.pattern << " k " << c.k;
+        EXPECT_FLOAT_EQ(sweeper->getPositionX(), laidX - 500.f * kDt + c.sideways)
+            << c.pattern << " k " << c.k;
+        clear(list);
+    }
+}
+
 TEST_F(CollisionTest, InvinciblePiecesAreDrawnFaintExceptHolesAndItems) {
     startCourse(0);
     run->invincibleOn = true;
