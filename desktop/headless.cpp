@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "desktop/dump_writer.h"
+#include "desktop/memory_log.h"
 #include "desktop/record.h"
 #include "desktop/screenshooter.h"
 #include "desktop/session_setup.h"
@@ -35,6 +36,10 @@ HeadlessOutcome runHeadlessJob(const HeadlessJob& job, const AppFactory& makeApp
     while (session.frame() < std::uint64_t(job.frames)) {
         const std::uint64_t frame = session.frame();
         const bool dump = session.runFrame();
+        if (job.afterFrame) {
+            job.afterFrame(frame,
+                           session.exitRequested() || frame + 1 >= std::uint64_t(job.frames));
+        }
         if (dump && job.onDump) {
             if (!job.onDump(session, frame, false, &out.error)) return out;
         }
@@ -79,6 +84,16 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
         return 2;
     }
     job.recordFile = o.recordFile;
+
+    MemoryLog memoryLog;
+    if (!o.memoryLogFile.empty()) {
+        std::string why;
+        if (!memoryLog.open(o.memoryLogFile, &why)) {
+            std::fprintf(stderr, "tarvex: %s\n", why.c_str());
+            return 1;
+        }
+        job.afterFrame = [&](std::uint64_t frame, bool last) { memoryLog.afterFrame(frame, last); };
+    }
 
     std::unique_ptr<Screenshooter> shooter;
     std::unique_ptr<DumpWriter> dumps;

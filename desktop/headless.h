@@ -18,6 +18,8 @@ struct HeadlessJob {
     // Called after every frame that a `dump` asked for, and once after the
     // last frame (final = true).
     std::function<bool(Session&, std::uint64_t frame, bool final, std::string* error)> onDump;
+    // Called after every frame that ran; last for the session's last frame.
+    std::function<void(std::uint64_t frame, bool last)> afterFrame;
     std::string recordFile;
 };
 

@@ -55,6 +55,7 @@ screenshots.
   --dump-dir DIR       frame-NNNNNN.json/.png per dump and at the end,
                        store.json, host.jsonl
   --gallery DIR        render every gallery entry to DIR with an index.html
+  --memory-log FILE    with --headless: resident memory every 600 frames
   --demo               the headless demo session
   --help, --version
 )";
@@ -119,6 +120,7 @@ Parsed<Options> parseOptions(const std::vector<std::string>& args) {
         {"--dump-dir", text(o.dumpDir)},
         {"--record", text(o.recordFile)},
         {"--gallery", text(o.galleryDir)},
+        {"--memory-log", text(o.memoryLogFile)},
         {"--country",
          [&](const std::string& v) -> std::string {
              o.country = v;
@@ -180,6 +182,9 @@ Parsed<Options> parseOptions(const std::vector<std::string>& args) {
     if (!o.galleryDir.empty() && (!o.scriptFile.empty() || !o.dumpDir.empty())) {
         return Parsed<Options>::fail(
             "--gallery runs its own entries; it takes no --script or --dump-dir");
+    }
+    if (!o.memoryLogFile.empty() && !o.headless) {
+        return Parsed<Options>::fail("--memory-log logs a --headless session");
     }
     return Parsed<Options>::ok(std::move(o));
 }

@@ -32,6 +32,7 @@ struct Options {
     std::string dumpDir;
     std::string recordFile;
     std::string galleryDir;
+    std::string memoryLogFile;
     std::optional<std::string> country;
     std::optional<std::string> timeZone;
     std::vector<std::string> missing;

@@ -67,7 +67,8 @@ void applyStoreSeed(const StoreSeed& seed, eng::Store& store) {
 nlohmann::json storeToJson(const std::map<std::string, eng::Store::Value>& entries) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto& [key, value] : entries) {
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+        // Clang before 16 cannot capture a structured binding itself.
+        std::visit([&out, &name = key](const auto& v) { out[name] = v; }, value);
     }
     return out;
 }

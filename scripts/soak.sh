@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The soak: an hour of game time (216000 frames at 1/60 s) played headless by
+# the bot of scripts/soak_script.py through every screen. Two runs of the same
+# session:
+#   checked  dumps at the bot's checkpoints, each compared with the screen the
+#            bot expects, so a bot out of step with the game fails the soak;
+#   memory   no dumps (nothing is drawn, as on a phone the drawing is the
+#            GPU's), with --memory-log: peak RSS and the growth between the
+#            first and the last ten minutes (limit 1 MB).
+# The host logs of both runs must be identical: the same session.
+#
+# usage: scripts/soak.sh [BUILD_DIR]   (default build/release; built if needed)
+# env:   SOAK_FRAMES (default 216000), SOAK_KEEP=1 keeps the work folder, JOBS
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+frames=${SOAK_FRAMES:-216000}
+player=$build/desktop/tarvex
+
+if [ ! -x "$player" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_DESKTOP=ON >/dev/null
+fi
+cmake --build "$build" --target tarvex -j"${JOBS:-6}" >/dev/null
+
+work=$(mktemp -d -t tarvex-soak-XXXXXX)
+if [ "${SOAK_KEEP:-0}" = 1 ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+
+# A returning player with coins to spend, so the shop buys from the start.
+cat >"$work/store.json" <<'JSON'
+{"pass_gdpr_notice": true, "version": "1.0.0", "review": 1, "coin": 200000}
+JSON
+python3 "$root/scripts/soak_script.py" "$frames" --checkpoints >"$work/checked.script"
+python3 "$root/scripts/soak_script.py" "$frames" >"$work/memory.script"
+head -n 1 "$work/memory.script"
+
+session=(--headless --frames "$frames" --seed 1 --clock 1700000000 --lang en --frame 1080x1920
+         --country JP --timezone Asia/Tokyo --answer 'getAppVersion="1.0.0"'
+         --store-seed "$work/store.json")
+
+status=0
+start=$(date +%s%N)
+"$player" "${session[@]}" --data-dir "$work/checked" --script "$work/checked.script" \
+    --dump-dir "$work/checked/dumps" --memory-log "$work/checked.memory.jsonl" >/dev/null
+echo "checked run: $((($(date +%s%N) - start) / 1000000)) ms wall"
+python3 "$root/scripts/soak_script.py" check "$work/checked.script" "$work/checked/dumps" ||
+    status=1
+echo "  peak RSS with the renderer: $(python3 -c "import json,sys
+print(max(json.loads(l)['peak_kb'] for l in open(sys.argv[1])))" "$work/checked.memory.jsonl") kB"
+
+start=$(date +%s%N)
+"$player" "${session[@]}" --data-dir "$work/memory" --script "$work/memory.script" \
+    --memory-log "$work/memory.jsonl" >/dev/null
+echo "memory run: $((($(date +%s%N) - start) / 1000000)) ms wall"
+python3 "$root/scripts/soak_script.py" memory "$work/memory.jsonl" || status=1
+
+for log in analytics.jsonl leaderboard.jsonl notifications.jsonl; do
+    if ! cmp -s "$work/checked/$log" "$work/memory/$log"; then
+        echo "the two runs differ in $log: not the same session"
+        status=1
+    fi
+done
+[ $status = 0 ] && echo "soak: passed" || echo "soak: FAILED"
+exit $status

@@ -1,0 +1,80 @@
+#include "desktop/memory_log.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "desktop/headless.h"
+#include "probe_app.h"
+#include "temp_dir.h"
+
+namespace tarvex::desktop {
+namespace {
+
+TEST(MemoryLog, ReadsResidentAndPeakFromProcStatus) {
+    struct Case {
+        const char* text;
+        std::optional<long> rss, peak;
+    };
+    const Case cases[] = {
+        {"Name:\ttarvex\nVmHWM:\t   42001 kB\nVmRSS:\t   41234 kB\nThreads:\t3\n", 41234, 42001},
+        {"VmRSS:\t7 kB\nVmHWM:\t9 kB", 7, 9},  // first line, no newline at the end
+        {"Name:\ttarvex\nVmRSS:\t   41234 kB\n", std::nullopt, std::nullopt},
+        {"VmRSS:\t kB\nVmHWM:\t9 kB\n", std::nullopt, std::nullopt},
+        {"XVmRSS:\t5 kB\nVmHWM:\t9 kB\n", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto m = parseProcStatus(c.text);
+        ASSERT_EQ(m.has_value(), c.rss.has_value()) << c.text;
+        if (!m) continue;
+        EXPECT_EQ(m->residentKb, *c.rss) << c.text;
+        EXPECT_EQ(m->peakKb, *c.peak) << c.text;
+    }
+}
+
+int runHeadless(const std::vector<std::string>& args, std::string* err) {
+    auto o = parseOptions(args);
+    if (!o) {
+        *err = o.error();
+        return 2;
+    }
+    testing::internal::CaptureStderr();
+    const int status = runHeadlessCommand(o.value(), test::makeProbeApp, "");
+    *err = testing::internal::GetCapturedStderr();
+    return status;
+}
+
+TEST(MemoryLog, LogsFrameZeroEveryTenSecondsAndTheLastFrame) {
+    test::TempDir dir;
+    const std::string log = dir.file("memory.jsonl");
+    std::string err;
+    ASSERT_EQ(runHeadless({"--headless", "--frames", "1250", "--data-dir", dir.file("data"),
+                           "--memory-log", log},
+                          &err),
+              0)
+        << err;
+    std::istringstream lines(test::readFile(log));
+    std::vector<std::uint64_t> frames;
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line);
+        frames.push_back(j["frame"]);
+        EXPECT_GT(j["rss_kb"].get<long>(), 0) << line;
+        EXPECT_GE(j["peak_kb"].get<long>(), j["rss_kb"].get<long>()) << line;
+    }
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{0, 600, 1200, 1249}));
+}
+
+TEST(MemoryLog, IsRefusedOutsideHeadlessAndStopsWhenItCannotBeWritten) {
+    EXPECT_FALSE(parseOptions({"--memory-log", "m.jsonl"}));
+    test::TempDir dir;
+    std::string err;
+    EXPECT_EQ(runHeadless({"--headless", "--frames", "5", "--data-dir", dir.file("data"),
+                           "--memory-log", dir.file("no-such-folder/m.jsonl")},
+                          &err),
+              1);
+    EXPECT_NE(err.find("--memory-log"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace tarvex::desktop
