@@ -116,6 +116,7 @@ bool DesktopHost::boolAnswer(const std::string& name, bool fallback) const {
 
 void DesktopHost::record(const char* name, std::span<const HostArg> args,
                          nlohmann::ordered_json result, bool missing) {
+    if (!settings_.keepCalls) return;
     HostCall call;
     call.op = name;
     for (const HostArg& a : args) call.args.push_back(argJson(a));

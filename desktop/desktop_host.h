@@ -33,6 +33,8 @@ struct HostSettings {
     bool interactive = false;
     int frameWidth = 1080;  // device pixels, for the ad sizes
     int frameHeight = 1920;
+    // Every outgoing call is kept for host.jsonl; off when nothing dumps it.
+    bool keepCalls = true;
 };
 
 // What the placeholders show, read by the renderer each frame.

@@ -146,7 +146,7 @@ void Session::apply(const ScriptEvent& e) {
             dumpRequested_ = true;
             break;
     }
-    applied_.push_back(e);
+    if (config_.keepAppliedEvents) applied_.push_back(e);
     if (onApplied_) onApplied_(e);
 }
 

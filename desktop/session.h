@@ -33,6 +33,9 @@ struct SessionConfig {
     eng::Language language = eng::Language::English;
     StoreSeed storeSeed;
     HostSettings host;
+    // Every applied event is kept for --record; a long session without it
+    // should not grow by one entry per touch.
+    bool keepAppliedEvents = true;
 };
 
 using AppFactory = std::function<std::unique_ptr<eng::Application>()>;

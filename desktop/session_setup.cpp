@@ -56,6 +56,8 @@ Parsed<SessionConfig> sessionConfigFrom(const Options& o, bool interactive,
     if (o.timeZone) c.host.device.timeZone = *o.timeZone;
     c.host.dataDir = dataDir;
     c.host.interactive = interactive;
+    c.host.keepCalls = !o.dumpDir.empty();
+    c.keepAppliedEvents = !o.recordFile.empty();
     return Parsed<SessionConfig>::ok(std::move(c));
 }
 
