@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include <SDL.h>
+
 #include "desktop/frame_renderer.h"
 #include "desktop/host_overlay.h"
 #include "desktop/render_device.h"
@@ -34,6 +36,8 @@ void Screenshooter::openDeviceInBackground() {
     d.opening = std::thread([&d] {
         d.device = RenderDevice::openHeadless(&d.error);
         if (d.device) d.device->releaseContext();
+        // SDL keeps per-thread data (its error text) that only this frees.
+        SDL_TLSCleanup();
     });
 }
 
