@@ -105,6 +105,10 @@ constexpr float kFlickDistance = 100.f;
 struct FrameRecord {
     double micros;
     std::size_t allocations;
+    // The whole frame: the step above plus the director's own work (input,
+    // actions, other schedules, the draw list, the release pool).
+    double frameMicros;
+    std::size_t frameAllocations;
     bool laid;
     bool pickedUp;
 };
@@ -200,9 +204,18 @@ Session playTenMinutes(bool sound) {
         // A segment's distance is exactly 0 only after the frame that laid it.
         record.laid = run->scrolledA == 0.f || run->scrolledB == 0.f || run->coinFields != fields;
         record.pickedUp = run->coins != coins;
-        frames.push_back(record);
         bot.queue(h.director(), frame);
+        const std::size_t beforeDirector = gAllocations.load();
+        gCounting = true;
+        const auto directorStart = std::chrono::steady_clock::now();
         h.step();
+        const auto directorEnd = std::chrono::steady_clock::now();
+        gCounting = false;
+        record.frameMicros =
+            record.micros +
+            std::chrono::duration<double, std::micro>(directorEnd - directorStart).count();
+        record.frameAllocations = record.allocations + (gAllocations.load() - beforeDirector);
+        frames.push_back(record);
         holdEffects(run);
     }
     session.metres = run->metres;
@@ -226,11 +239,13 @@ void reportRun(benchmark::State& state, bool sound) {
         state.SetIterationTime(total / 1e6);
     }
     const std::vector<FrameRecord>& frames = session.frames;
-    std::vector<double> all, steady;
+    std::vector<double> all, steady, whole;
+    double quietFrameAllocations = 0;
     double layFrames = 0, layAllocations = 0, pickFrames = 0, pickAllocations = 0, quietFrames = 0,
            quietAllocations = 0;
     for (const FrameRecord& f : frames) {
         all.push_back(f.micros);
+        whole.push_back(f.frameMicros);
         if (f.laid) {
             ++layFrames;
             layAllocations += double(f.allocations);
@@ -243,6 +258,7 @@ void reportRun(benchmark::State& state, bool sound) {
         } else {
             ++quietFrames;
             quietAllocations += double(f.allocations);
+            quietFrameAllocations += double(f.frameAllocations);
         }
     }
     state.counters["frames"] = double(frames.size());
@@ -251,6 +267,9 @@ void reportRun(benchmark::State& state, bool sound) {
     state.counters["max_us"] = percentile(all, 1.0);
     state.counters["steady_median_us"] = percentile(steady, 0.5);
     state.counters["steady_p99_us"] = percentile(steady, 0.99);
+    state.counters["frame_median_us"] = percentile(whole, 0.5);
+    state.counters["frame_p99_us"] = percentile(whole, 0.99);
+    state.counters["quiet_frame_allocs"] = quietFrameAllocations;
     state.counters["lay_frames"] = layFrames;
     state.counters["lay_allocs"] = layAllocations;
     state.counters["quiet_frames"] = quietFrames;

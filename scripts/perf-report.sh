@@ -61,13 +61,18 @@ render = aggregate("render", "median")
 store = aggregate("store", "median")
 with open(f"{work}/memory.jsonl", encoding="utf-8") as f:
     peak_kb = max(json.loads(line)["peak_kb"] for line in f if line.strip())
-quiet = run["quiet_allocs"] / run["quiet_frames"] if run["quiet_frames"] else float("nan")
+quiet_frames = run["quiet_frames"] or float("nan")
+quiet = run["quiet_allocs"] / quiet_frames
+quiet_whole = run["quiet_frame_allocs"] / quiet_frames
 
 rows = [
     # figure, value, unit, target (value must be below it; None: no target)
     ("frame step of a run, median", run["median_us"], "µs", 20),
     ("frame step of a run, p99", run["p99_us"], "µs", 100),
+    ("whole frame of a run, median", run["frame_median_us"], "µs", 20),
+    ("whole frame of a run, p99", run["frame_p99_us"], "µs", 100),
     ("allocations per steady frame", quiet, "", None),
+    ("  the same, whole frame", quiet_whole, "", None),
     ("render time per frame, 1080x1920", render["real_time"], "ms", 4),
     ("start to the first title frame", start_ms, "ms", 300),
     ("peak memory, 10-minute session", peak_kb / 1024, "MB", 150),
@@ -89,5 +94,8 @@ print(f"run_bench: {int(run['frames'])} frames; steady = frames that lay no segm
       f"nothing up ({int(run['quiet_frames'])}); laying frames {int(run['lay_frames'])} made "
       f"{int(run['lay_allocs'])} allocations, pick-up frames {int(run['pickup_frames'])} made "
       f"{int(run['pickup_allocs'])}; step max {run['max_us']:.0f} µs")
+print("frame step = the run's own step; whole frame = the director's step around it (input,\n"
+      "actions, the draw list, the release pool), which allocates for a touch and when a\n"
+      "label's text changes")
 print(f"render_bench: {render.get('label', '')}")
 PY
