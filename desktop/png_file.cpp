@@ -9,8 +9,7 @@ namespace tarvex::desktop {
 
 bool writePng(const std::string& path, int width, int height,
               const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() < std::size_t(width) * std::size_t(height) * 4) {
+    if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * std::size_t(height) * 4) {
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");

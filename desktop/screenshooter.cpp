@@ -1,10 +1,10 @@
 #include "desktop/screenshooter.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include <SDL.h>
 
 #include "desktop/frame_renderer.h"
 #include "desktop/host_overlay.h"
@@ -32,7 +32,8 @@ void Screenshooter::openDeviceInBackground() {
     SharedDevice& d = shared();
     if (d.device || d.opening.joinable()) return;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return;
+    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return;
     d.opening = std::thread([&d] {
         d.device = RenderDevice::openHeadless(&d.error);
         if (d.device) d.device->releaseContext();

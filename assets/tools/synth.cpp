@@ -47,7 +47,9 @@ struct Noise {  // xorshift32 with a fixed seed: the same hiss every build
     }
 };
 
-double midi_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midi_hz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // Band-limited step correction (polyBLEP) for saw and square waves, so the
 // bright waveforms do not alias into harsh whistles.
@@ -525,14 +527,14 @@ void soundloop_hm(std::vector<float>& l, std::vector<float>& r) {
     const int triads[8][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62},
                               {57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {56, 59, 64}};
     const std::vector<Note> melody = {
-        {0, 76, 1}, {1, 81, .5}, {1.5, 79, .5}, {2, 76, 1}, {3, 72, 1},                  // Am
-        {4, 77, 1.5}, {5.5, 76, .5}, {6, 72, 1}, {7, 69, 1},                              // F
-        {8, 67, .5}, {8.5, 72, .5}, {9, 76, 1}, {10, 79, 1.5}, {11.5, 76, .5},            // C
-        {12, 74, 1}, {13, 71, 1}, {14, 74, .5}, {14.5, 79, 1.5},                          // G
-        {16, 76, 1}, {17, 81, .5}, {17.5, 83, .5}, {18, 84, 1}, {19, 83, .5}, {19.5, 81, .5},
-        {20, 81, 1}, {21, 77, 1}, {22, 72, 1}, {23, 77, 1},                               // F
-        {24, 76, 1}, {25, 79, 1}, {26, 84, 1}, {27, 79, 1},                               // C
-        {28, 80, 1.5}, {29.5, 76, .5}, {30, 71, 2}};                                      // E
+        {0, 76, 1},     {1, 81, .5},    {1.5, 79, .5},  {2, 76, 1},      {3, 72, 1},      // Am
+        {4, 77, 1.5},   {5.5, 76, .5},  {6, 72, 1},     {7, 69, 1},                       // F
+        {8, 67, .5},    {8.5, 72, .5},  {9, 76, 1},     {10, 79, 1.5},   {11.5, 76, .5},  // C
+        {12, 74, 1},    {13, 71, 1},    {14, 74, .5},   {14.5, 79, 1.5},                  // G
+        {16, 76, 1},    {17, 81, .5},   {17.5, 83, .5}, {18, 84, 1},     {19, 83, .5},
+        {19.5, 81, .5}, {20, 81, 1},    {21, 77, 1},    {22, 72, 1},     {23, 77, 1},  // F
+        {24, 76, 1},    {25, 79, 1},    {26, 84, 1},    {27, 79, 1},                   // C
+        {28, 80, 1.5},  {29.5, 76, .5}, {30, 71, 2}};                                  // E
     uint32_t seed = 1;
     for (int bar = 0; bar < 16; ++bar) {
         int c = bar % 8;
@@ -565,15 +567,16 @@ void soundloop_hm(std::vector<float>& l, std::vector<float>& r) {
                   arp(note, 0.18 * beat));
         }
         // pad holds the chord
-        for (int v = 0; v < 3; ++v) s.add(b0, 4 * beat + 0.7, 0.06, -0.4 + 0.4 * v,
-                                          pad(triads[c][v], 4 * beat - 0.05));
+        for (int v = 0; v < 3; ++v)
+            s.add(b0, 4 * beat + 0.7, 0.06, -0.4 + 0.4 * v, pad(triads[c][v], 4 * beat - 0.05));
     }
     // lead melody: 8 bars, played twice (the second time with an octave below)
     for (int rep = 0; rep < 2; ++rep) {
         for (const Note& n : melody) {
             double b = rep * 32 + n.beat;
             s.add(b, n.len * beat + 0.2, 0.2, -0.15, lead(n.midi, n.len * beat * 0.9));
-            if (rep == 1) s.add(b, n.len * beat + 0.2, 0.09, 0.2, lead(n.midi - 12, n.len * beat * 0.9));
+            if (rep == 1)
+                s.add(b, n.len * beat + 0.2, 0.09, 0.2, lead(n.midi - 12, n.len * beat * 0.9));
         }
     }
     s.finish(0.72);
@@ -590,18 +593,18 @@ void menu(std::vector<float>& l, std::vector<float>& r) {
                                {60, 64, 67}, {59, 64, 67}, {57, 60, 65}, {59, 62, 67},
                                {57, 60, 64}, {57, 60, 65}, {59, 62, 67}, {60, 64, 67}};
     const std::vector<Note> melody = {
-        {0, 76, 1.5}, {1.5, 79, .5}, {2, 84, 2},                  // C
-        {4, 81, 1}, {5, 79, 1}, {6, 76, 2},                       // Am
-        {8, 77, 1}, {9, 81, 1}, {10, 84, 1}, {11, 81, 1},         // F
-        {12, 79, 3}, {15, 74, 1},                                 // G
-        {16, 76, 1}, {17, 79, 1}, {18, 84, 1.5}, {19.5, 83, .5},  // C
-        {20, 83, 1}, {21, 79, 1}, {22, 76, 2},                    // Em
-        {24, 81, 1}, {25, 84, 1}, {26, 81, 1}, {27, 77, 1},       // F
-        {28, 79, 2}, {30, 83, 1}, {31, 86, 1},                    // G
-        {32, 84, 1.5}, {33.5, 83, .5}, {34, 81, 2},               // Am
-        {36, 81, 1}, {37, 79, 1}, {38, 77, 1}, {39, 81, 1},       // F
-        {40, 79, 1}, {41, 83, 1}, {42, 86, 2},                    // G
-        {44, 84, 3}};                                             // C
+        {0, 76, 1.5},  {1.5, 79, .5},  {2, 84, 2},                     // C
+        {4, 81, 1},    {5, 79, 1},     {6, 76, 2},                     // Am
+        {8, 77, 1},    {9, 81, 1},     {10, 84, 1},   {11, 81, 1},     // F
+        {12, 79, 3},   {15, 74, 1},                                    // G
+        {16, 76, 1},   {17, 79, 1},    {18, 84, 1.5}, {19.5, 83, .5},  // C
+        {20, 83, 1},   {21, 79, 1},    {22, 76, 2},                    // Em
+        {24, 81, 1},   {25, 84, 1},    {26, 81, 1},   {27, 77, 1},     // F
+        {28, 79, 2},   {30, 83, 1},    {31, 86, 1},                    // G
+        {32, 84, 1.5}, {33.5, 83, .5}, {34, 81, 2},                    // Am
+        {36, 81, 1},   {37, 79, 1},    {38, 77, 1},   {39, 81, 1},     // F
+        {40, 79, 1},   {41, 83, 1},    {42, 86, 2},                    // G
+        {44, 84, 3}};                                                  // C
     uint32_t seed = 77;
     for (int bar = 0; bar < 12; ++bar) {
         double b0 = bar * 4.0;
@@ -717,10 +720,10 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[1];
     const std::map<std::string, std::vector<float> (*)()> effects = {
-        {"jump02", fx_jump02}, {"speedmove", fx_speedmove}, {"speedup", fx_speedup},
-        {"coin", fx_coin},     {"getstar", fx_getstar},     {"dead", fx_dead},
-        {"countdown", fx_countdown}, {"runaway", fx_runaway}, {"button", fx_button},
-        {"casher", fx_casher}, {"damage", fx_damage},       {"select", fx_select}};
+        {"jump02", fx_jump02},       {"speedmove", fx_speedmove}, {"speedup", fx_speedup},
+        {"coin", fx_coin},           {"getstar", fx_getstar},     {"dead", fx_dead},
+        {"countdown", fx_countdown}, {"runaway", fx_runaway},     {"button", fx_button},
+        {"casher", fx_casher},       {"damage", fx_damage},       {"select", fx_select}};
     // a fixed, distinct serial number per file (a hash of its name)
     uint32_t hash = 0x7a4e;  // unsigned: wraps by definition
     for (char c : name) hash = hash * 31u + static_cast<unsigned char>(c);
@@ -744,9 +747,9 @@ int main(int argc, char** argv) {
     // Peak levels balanced by ear for their character: buzzy or frequent
     // sounds (coin, button, the fall) sit lower than soft ones (the thump).
     const std::map<std::string, double> peak = {
-        {"jump02", 0.6},    {"speedmove", 0.55}, {"speedup", 0.5}, {"coin", 0.45},
-        {"getstar", 0.6},   {"dead", 0.5},       {"countdown", 0.55}, {"runaway", 0.55},
-        {"button", 0.5},    {"casher", 0.55},    {"damage", 0.7},  {"select", 0.5}};
+        {"jump02", 0.6},  {"speedmove", 0.55}, {"speedup", 0.5},    {"coin", 0.45},
+        {"getstar", 0.6}, {"dead", 0.5},       {"countdown", 0.55}, {"runaway", 0.55},
+        {"button", 0.5},  {"casher", 0.55},    {"damage", 0.7},     {"select", 0.5}};
     normalise(m, peak.at(name));
     return write_ogg(argv[2], m, nullptr, 0.4f, serial) ? 0 : 1;
 }

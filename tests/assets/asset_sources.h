@@ -16,9 +16,15 @@ namespace tarvex_assets {
 
 namespace fs = std::filesystem;
 
-inline fs::path asset_dir() { return TARVEX_ASSET_DIR; }           // the packaged files
-inline fs::path asset_sources() { return TARVEX_ASSET_SOURCE_DIR; }  // assets/ in the repo
-inline fs::path repo_root() { return TARVEX_SOURCE_DIR; }
+inline fs::path asset_dir() {
+    return TARVEX_ASSET_DIR;
+}  // the packaged files
+inline fs::path asset_sources() {
+    return TARVEX_ASSET_SOURCE_DIR;
+}  // assets/ in the repo
+inline fs::path repo_root() {
+    return TARVEX_SOURCE_DIR;
+}
 
 inline std::string read_file(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -82,7 +88,8 @@ inline std::vector<fs::path> game_sources() {
         for (const auto& e : fs::recursive_directory_iterator(d)) {
             if (!e.is_regular_file()) continue;
             auto ext = e.path().extension().string();
-            if (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc") out.push_back(e.path());
+            if (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc")
+                out.push_back(e.path());
         }
     }
     std::sort(out.begin(), out.end());

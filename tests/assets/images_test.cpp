@@ -22,29 +22,70 @@ namespace {
 const std::set<std::string>& named_images() {
     static const std::set<std::string> names = {
         // boot screen (with its preload list)
-        "default_image.png", "square_16x16.png", "shadow.png", "hole.png", "hole2.png",
-        "rock.png", "needle.png", "wall.png", "invincible.png", "wing.png", "nohole.png",
+        "default_image.png",
+        "square_16x16.png",
+        "shadow.png",
+        "hole.png",
+        "hole2.png",
+        "rock.png",
+        "needle.png",
+        "wall.png",
+        "invincible.png",
+        "wing.png",
+        "nohole.png",
         "muchcoin.png",
         // run scene
-        "back_sky_1.png", "back_sky_2.png", "back_sky_3.png", "back_sky_4.png", "back_bl_1.png",
-        "back_bl_2.png", "pause_btn.png", "jump.png", "winglabel.png", "building.png",
-        "window.png", "noholeroad.png", "swipe.png", "item_plate_disable.png", "item_plate.png",
-        "startdash.png", "heart.png",
+        "back_sky_1.png",
+        "back_sky_2.png",
+        "back_sky_3.png",
+        "back_sky_4.png",
+        "back_bl_1.png",
+        "back_bl_2.png",
+        "pause_btn.png",
+        "jump.png",
+        "winglabel.png",
+        "building.png",
+        "window.png",
+        "noholeroad.png",
+        "swipe.png",
+        "item_plate_disable.png",
+        "item_plate.png",
+        "startdash.png",
+        "heart.png",
         // fall death
         "hole_r.png",
         // power-up pictures
         "coinlevel.png",
         // title
-        "title_back3.png", "small_button.png", "new_icon.png", "notice_icon.png",
+        "title_back3.png",
+        "small_button.png",
+        "new_icon.png",
+        "notice_icon.png",
         // menu
-        "menu_back2.png", "coin_icon.png", "menu_back_button.png", "setting.png", "share.png",
-        "ranking.png", "button_select.png", "powerup_button.png", "coin_icon_s.png",
-        "setting_button.png", "app_frame.png", "app_button.png",
+        "menu_back2.png",
+        "coin_icon.png",
+        "menu_back_button.png",
+        "setting.png",
+        "share.png",
+        "ranking.png",
+        "button_select.png",
+        "powerup_button.png",
+        "coin_icon_s.png",
+        "setting_button.png",
+        "app_frame.png",
+        "app_button.png",
         // dialogs and screens
-        "link_tarvex.png", "basic_btn2.png", "big_button.png", "modal_back.png",
-        "modal_button.png", "twitter.png", "movie_button.png",
+        "link_tarvex.png",
+        "basic_btn2.png",
+        "big_button.png",
+        "modal_back.png",
+        "modal_button.png",
+        "twitter.png",
+        "movie_button.png",
         // privacy windows
-        "blank_40x40_16.png", "head_40x40_16.png", "caution.png",
+        "blank_40x40_16.png",
+        "head_40x40_16.png",
+        "caution.png",
     };
     return names;
 }
@@ -91,13 +132,16 @@ TEST(Images, SizesTheLayoutsRequire) {
     };
     const Want fixed[] = {
         {"small_button.png", 254, 104},  // texture rect (0, 0, 254, 104), caps (50, 50, 154, 4)
-        {"blank_40x40_16.png", 40, 40},  {"head_40x40_16.png", 40, 40},
-        {"square_16x16.png", 16, 16},    {"modal_back.png", 512, 0},  // panel 512 wide
-        {"app_frame.png", 256, 0},       // card layout made for 256
-        {"hole.png", 208, 0},            {"hole2.png", 336, 0},  // w of the fall test
-        {"basic_btn2.png", 0, 159},      // buttons stacked 159 + 20 apart
-        {"big_button.png", 0, 218},      // fills the 218-unit pause band
-        {"button_select.png", 500, 110}, // label at (250, 55), rows 140 apart
+        {"blank_40x40_16.png", 40, 40},
+        {"head_40x40_16.png", 40, 40},
+        {"square_16x16.png", 16, 16},
+        {"modal_back.png", 512, 0},  // panel 512 wide
+        {"app_frame.png", 256, 0},   // card layout made for 256
+        {"hole.png", 208, 0},
+        {"hole2.png", 336, 0},            // w of the fall test
+        {"basic_btn2.png", 0, 159},       // buttons stacked 159 + 20 apart
+        {"big_button.png", 0, 218},       // fills the 218-unit pause band
+        {"button_select.png", 500, 110},  // label at (250, 55), rows 140 apart
     };
     for (const auto& w : fixed) {
         const Png& p = image(w.name);

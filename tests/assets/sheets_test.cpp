@@ -83,8 +83,8 @@ TEST(SpriteSheets, EachSheetNamesItsFramesInsideItsTexture) {
             for (size_t j = i + 1; j < s.frames.size(); ++j) {
                 const Rect& a = f.frame;
                 const Rect& b = s.frames[j].frame;
-                bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x ||
-                             a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
+                bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y ||
+                             b.y + b.h + 2 <= a.y;
                 EXPECT_TRUE(apart) << "overlaps or touches " << s.frames[j].name;
             }
             // something is drawn in the frame
@@ -124,10 +124,12 @@ TEST(SpriteSheets, MalformedListsAreRefused) {
     EXPECT_EQ(PlistReader("<plist version=\"1.0\"><dict><key>a</key></dict></plist>").read(),
               nullptr);
     EXPECT_EQ(PlistReader("<!DOCTYPE plist [<!ENTITY a \"b\">]><plist version=\"1.0\"><dict>"
-                          "</dict></plist>").read(),
+                          "</dict></plist>")
+                  .read(),
               nullptr);
     EXPECT_NE(PlistReader("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
-                          "<string>v</string></dict></plist>").read(),
+                          "<string>v</string></dict></plist>")
+                  .read(),
               nullptr);
 }
 

@@ -15,8 +15,8 @@
 namespace tarvex_assets {
 namespace {
 
-const char* const kEffects[] = {"jump02", "speedmove", "speedup", "coin", "getstar", "dead",
-                                "countdown", "runaway", "button", "casher", "damage", "select"};
+const char* const kEffects[] = {"jump02",    "speedmove", "speedup", "coin",   "getstar", "dead",
+                                "countdown", "runaway",   "button",  "casher", "damage",  "select"};
 const char* const kLoops[] = {"soundloop_hm", "menu"};
 
 struct Decoded {
@@ -56,7 +56,9 @@ Decoded decode(const std::string& name) {
     return d;
 }
 
-double seconds(const Decoded& d) { return static_cast<double>(d.mono.size()) / d.rate; }
+double seconds(const Decoded& d) {
+    return static_cast<double>(d.mono.size()) / d.rate;
+}
 
 float peak(const Decoded& d) {
     float m = 0;
@@ -93,7 +95,8 @@ TEST(Sounds, EffectsAreDistinct) {
     }
     for (size_t i = 0; i < sig.size(); ++i)
         for (size_t j = i + 1; j < sig.size(); ++j)
-            EXPECT_FALSE(sig[i].first == sig[j].first && std::fabs(sig[i].second - sig[j].second) < 1e-3)
+            EXPECT_FALSE(sig[i].first == sig[j].first &&
+                         std::fabs(sig[i].second - sig[j].second) < 1e-3)
                 << kEffects[i] << " and " << kEffects[j] << " look identical";
 }
 
@@ -110,7 +113,8 @@ TEST(Sounds, LoopsAreLongAndSeamless) {
         // the jump from the last sample back to the first is no bigger than
         // the signal's ordinary steps
         std::vector<float> steps;
-        for (size_t i = 1; i < d.mono.size(); ++i) steps.push_back(std::fabs(d.mono[i] - d.mono[i - 1]));
+        for (size_t i = 1; i < d.mono.size(); ++i)
+            steps.push_back(std::fabs(d.mono[i] - d.mono[i - 1]));
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
         float p99 = steps[steps.size() * 99 / 100];
         EXPECT_LE(std::fabs(d.mono.front() - d.mono.back()), p99) << "click at the loop point";

@@ -24,9 +24,9 @@ std::map<std::string, std::string> parse_strings(std::string text) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (line.size() >= 2 && (line.find("/*") != std::string::npos ||
-                                 line.find("//") != std::string::npos ||
-                                 line.find("*/") != std::string::npos))
+        if (line.size() >= 2 &&
+            (line.find("/*") != std::string::npos || line.find("//") != std::string::npos ||
+             line.find("*/") != std::string::npos))
             continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
@@ -64,40 +64,122 @@ std::map<std::string, std::string> parse_strings(std::string text) {
 const std::set<std::string>& screen_keys() {
     static const std::set<std::string> keys = {
         // return reminders
-        "PlayAgain3Day", "PlayAgain2Week", "PlayAgain1Month",
+        "PlayAgain3Day",
+        "PlayAgain2Week",
+        "PlayAgain1Month",
         // boot screen
-        "consent_to_privacy_policy", "read_and_consent_to_policy", "privacy_policy_store",
-        "whats_new", "update_info_android", "Thank_you_for_playing", "write_review",
-        "Give_Stars", "Later", "no_thank_you", "OK",
+        "consent_to_privacy_policy",
+        "read_and_consent_to_policy",
+        "privacy_policy_store",
+        "whats_new",
+        "update_info_android",
+        "Thank_you_for_playing",
+        "write_review",
+        "Give_Stars",
+        "Later",
+        "no_thank_you",
+        "OK",
         // the run
-        "Flick_to_move_upward", "Flick_to_move_downward",
+        "Flick_to_move_upward",
+        "Flick_to_move_downward",
         // power-up descriptions
-        "coinlevel_1", "coinlevel_2", "coinlevel_3", "coinlevel_4", "muchcoin_1", "muchcoin_2",
-        "muchcoin_3", "muchcoin_4", "nohole_1", "nohole_2", "nohole_3", "nohole_4", "wing_1",
-        "wing_2", "wing_3", "wing_4", "invincible_1", "invincible_2", "invincible_3",
-        "invincible_4", "startdash_1", "startdash_2", "startdash_3", "startdash_4",
-        "permanentlife_1", "permanentlife_2", "permanentlife_3", "permanentlife_4", "templife_1",
+        "coinlevel_1",
+        "coinlevel_2",
+        "coinlevel_3",
+        "coinlevel_4",
+        "muchcoin_1",
+        "muchcoin_2",
+        "muchcoin_3",
+        "muchcoin_4",
+        "nohole_1",
+        "nohole_2",
+        "nohole_3",
+        "nohole_4",
+        "wing_1",
+        "wing_2",
+        "wing_3",
+        "wing_4",
+        "invincible_1",
+        "invincible_2",
+        "invincible_3",
+        "invincible_4",
+        "startdash_1",
+        "startdash_2",
+        "startdash_3",
+        "startdash_4",
+        "permanentlife_1",
+        "permanentlife_2",
+        "permanentlife_3",
+        "permanentlife_4",
+        "templife_1",
         "no_more_powerup",
         // title
-        "app_name", "BEST", "START", "OtherWork", "Recommend", "to_store", "NewAppRelease",
-        "NewAppNoticeContent1", "NewAppNoticeContent2", "ToStore",
+        "app_name",
+        "BEST",
+        "START",
+        "OtherWork",
+        "Recommend",
+        "to_store",
+        "NewAppRelease",
+        "NewAppNoticeContent1",
+        "NewAppNoticeContent2",
+        "ToStore",
         // menu scene
-        "MENU", "powerup", "OTHER", "Setting", "Back", "Friends", "Ranking",
+        "MENU",
+        "powerup",
+        "OTHER",
+        "Setting",
+        "Back",
+        "Friends",
+        "Ranking",
         // menu pages
-        "GameStart", "PowerUp", "RECOM", "tracking_help", "get", "BGM", "SE", "WriteReview",
-        "PrivacyPolicy", "bug_report", "write_bug_here", "OtherGamesCoinPresent", "Install",
-        "GetCoins", "Play",
+        "GameStart",
+        "PowerUp",
+        "RECOM",
+        "tracking_help",
+        "get",
+        "BGM",
+        "SE",
+        "WriteReview",
+        "PrivacyPolicy",
+        "bug_report",
+        "write_bug_here",
+        "OtherGamesCoinPresent",
+        "Install",
+        "GetCoins",
+        "Play",
         // pause, exit and return dialog
-        "ResumeGame", "ExitApp", "resume", "To_Course_Select", "restart",
+        "ResumeGame",
+        "ExitApp",
+        "resume",
+        "To_Course_Select",
+        "restart",
         // share screen
-        "share_game", "CopyStoreURL", "ShareApp", "share_string_2", "hashtag",
+        "share_game",
+        "CopyStoreURL",
+        "ShareApp",
+        "share_string_2",
+        "hashtag",
         "Copied_in_a_clip_board",
         // result screen
-        "NewRecord", "GetCoinsByMovie", "powerup_tips_subject", "powerup_tips_body",
-        "move_tips_subject", "move_tips_body", "share_string_0", "share_string_1",
+        "NewRecord",
+        "GetCoinsByMovie",
+        "powerup_tips_subject",
+        "powerup_tips_body",
+        "move_tips_subject",
+        "move_tips_body",
+        "share_string_0",
+        "share_string_1",
         // privacy settings window
-        "privacy_set_head", "privacy_policy", "consent_form", "recommend_track", "to_tracking",
-        "privacy_data_deletion", "deletion_inst", "deletion_confirm", "request_deletion",
+        "privacy_set_head",
+        "privacy_policy",
+        "consent_form",
+        "recommend_track",
+        "to_tracking",
+        "privacy_data_deletion",
+        "deletion_inst",
+        "deletion_confirm",
+        "request_deletion",
         "deletion_subject",
     };
     return keys;
@@ -107,8 +189,9 @@ const std::set<std::string>& screen_keys() {
 // too, translated, for a version that looks them up.
 const std::set<std::string>& fixed_english_keys() {
     static const std::set<std::string> keys = {
-        "ccpa_heading", "ccpa_explanation", "ccpa_toggle", "ccpa_tools", "ccpa_save",
-        "ccpa_confirm_warning", "ccpa_confirm_sure", "ccpa_confirm_back", "ccpa_confirm_ok"};
+        "ccpa_heading",      "ccpa_explanation",  "ccpa_toggle",
+        "ccpa_tools",        "ccpa_save",         "ccpa_confirm_warning",
+        "ccpa_confirm_sure", "ccpa_confirm_back", "ccpa_confirm_ok"};
     return keys;
 }
 
@@ -195,8 +278,8 @@ TEST(StringsFiles, EveryKeyTheCodeLooksUpIsDefined) {
     keys.erase("");  // the boot screen's call that only loads the table
     for (const auto& f : files())
         for (const auto& key : keys)
-            EXPECT_EQ(f.table.count(key), 1u) << f.name << " lacks \"" << key
-                                               << "\", which the code looks up";
+            EXPECT_EQ(f.table.count(key), 1u)
+                << f.name << " lacks \"" << key << "\", which the code looks up";
     RecordProperty("keys_in_code", static_cast<int>(keys.size()));
 }
 
@@ -205,8 +288,8 @@ TEST(StringsFiles, EveryCatalogueAppHasItsName) {
     ASSERT_EQ(rows.size(), 25u);
     for (const auto& f : files())
         for (const auto& row : rows)
-            EXPECT_EQ(f.table.count(row.name_key), 1u) << f.name << " lacks \"" << row.name_key
-                                                        << "\" (catalogue)";
+            EXPECT_EQ(f.table.count(row.name_key), 1u)
+                << f.name << " lacks \"" << row.name_key << "\" (catalogue)";
 }
 
 TEST(StringsFiles, TheCaliforniaTextIsVerbatim) {

@@ -206,7 +206,7 @@ TEST(Director, DrawListFollowsDrawingOrderSkipsHiddenAndCascades) {
 }
 
 class ClipNode : public QuadNode {
-  public:
+public:
     static ClipNode* create() {
         auto* n = new ClipNode();
         n->setContentSize(eng::Size(50, 40));

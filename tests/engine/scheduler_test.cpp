@@ -153,7 +153,7 @@ TEST(Scheduler, CallbacksOfANodeWaitUntilItRuns) {
 }
 
 class Ticker : public Node {
-  public:
+public:
     static Ticker* create() {
         auto* t = new Ticker();
         t->autorelease();

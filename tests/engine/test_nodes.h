@@ -10,7 +10,7 @@ namespace tvx::test {
 
 // Draws its content rectangle as one solid quad.
 class QuadNode : public eng::Node {
-  public:
+public:
     static QuadNode* create(eng::Size size = eng::Size(10, 10)) {
         auto* n = new QuadNode();
         n->setContentSize(size);
@@ -29,7 +29,7 @@ class QuadNode : public eng::Node {
 
 // Appends "<name>:<hook>" to a shared log for every lifecycle hook.
 class ProbeNode : public eng::Node {
-  public:
+public:
     static ProbeNode* create(std::string name, std::vector<std::string>* log) {
         auto* n = new ProbeNode();
         n->setName(std::move(name));
@@ -54,7 +54,7 @@ class ProbeNode : public eng::Node {
         log_->push_back(getName() + ":exit");
     }
 
-  private:
+private:
     std::vector<std::string>* log_ = nullptr;
 };
 

@@ -34,7 +34,7 @@ struct HarnessOptions {
 };
 
 class Harness {
-  public:
+public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     Harness();
@@ -91,7 +91,7 @@ class Harness {
     static std::string dumpTree(const eng::Node* node);
     std::string dumpTree() const { return dumpTree(scene()); }
 
-  private:
+private:
     void init(const HarnessOptions& options);
     eng::Engine* engine_ = nullptr;
     std::string storeFile_;

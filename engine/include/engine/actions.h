@@ -15,7 +15,7 @@ class Node;
 class SpriteFrame;
 
 class Action : public Ref {
-  public:
+public:
     ~Action() override;
     virtual Action* clone() const = 0;
     // Called when the node starts running the action.
@@ -28,7 +28,7 @@ class Action : public Ref {
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
 
-  protected:
+protected:
     Action() = default;
     Node* target_ = nullptr;
     int tag_ = -1;
@@ -37,7 +37,7 @@ class Action : public Ref {
 // An action that lasts `duration` seconds and maps elapsed time to a progress
 // 0..1 through update(t).
 class FiniteAction : public Action {
-  public:
+public:
     float getDuration() const { return duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -49,7 +49,7 @@ class FiniteAction : public Action {
     // the last step; sequences carry the excess on).
     double getElapsed() const { return elapsed_; }
 
-  protected:
+protected:
     explicit FiniteAction(float duration) : duration_(duration) {}
     float duration_;
     // Summed in double so that n frames of 1/60 s reach n/60 exactly enough
@@ -59,13 +59,13 @@ class FiniteAction : public Action {
 };
 
 class MoveBy : public FiniteAction {
-  public:
+public:
     static MoveBy* create(float duration, Vec2 delta);
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) {}
     Vec2 delta_;
     Vec2 start_;
@@ -73,38 +73,38 @@ class MoveBy : public FiniteAction {
 };
 
 class MoveTo : public MoveBy {
-  public:
+public:
     static MoveTo* create(float duration, Vec2 position);
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     MoveTo(float d, Vec2 p) : MoveBy(d, Vec2()), end_(p) {}
     Vec2 end_;
 };
 
 class ScaleTo : public FiniteAction {
-  public:
+public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     ScaleTo(float d, float sx, float sy) : FiniteAction(d), endX_(sx), endY_(sy) {}
     float endX_, endY_, startX_ = 1.f, startY_ = 1.f;
 };
 
 class FadeTo : public FiniteAction {
-  public:
+public:
     static FadeTo* create(float duration, std::uint8_t opacity);
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) {}
     std::uint8_t end_;
     std::uint8_t start_ = 255;
@@ -112,14 +112,14 @@ class FadeTo : public FiniteAction {
 
 // Frames shown one after another, `delayPerFrame` seconds each.
 class Animation : public Ref {
-  public:
+public:
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame);
     ~Animation() override;
     const std::vector<SpriteFrame*>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     float duration() const { return delay_ * float(frames_.size()); }
 
-  private:
+private:
     Animation() = default;
     std::vector<SpriteFrame*> frames_;
     float delay_ = 0.f;
@@ -127,7 +127,7 @@ class Animation : public Ref {
 
 // Plays an animation once on a sprite (wrap in RepeatForever to loop).
 class Animate : public FiniteAction {
-  public:
+public:
     static Animate* create(Animation* animation);
     ~Animate() override;
     Animate* clone() const override;
@@ -135,14 +135,14 @@ class Animate : public FiniteAction {
     void update(float t) override;
     int currentFrameIndex() const { return current_; }
 
-  private:
+private:
     explicit Animate(Animation* a);
     Animation* animation_;
     int current_ = -1;
 };
 
 class Sequence : public FiniteAction {
-  public:
+public:
     static Sequence* create(std::initializer_list<FiniteAction*> actions);
     static Sequence* create(const std::vector<FiniteAction*>& actions);
     ~Sequence() override;
@@ -153,7 +153,7 @@ class Sequence : public FiniteAction {
     void update(float t) override;
     void stop() override;
 
-  private:
+private:
     Sequence();
     void advance(double dt);
     std::vector<FiniteAction*> actions_;
@@ -162,7 +162,7 @@ class Sequence : public FiniteAction {
 };
 
 class RepeatForever : public Action {
-  public:
+public:
     static RepeatForever* create(FiniteAction* action);
     ~RepeatForever() override;
     RepeatForever* clone() const override;
@@ -172,20 +172,20 @@ class RepeatForever : public Action {
     void stop() override;
     FiniteAction* inner() const { return inner_; }
 
-  private:
+private:
     explicit RepeatForever(FiniteAction* a);
     FiniteAction* inner_;
 };
 
 // Calls a function once, instantly.
 class CallFunc : public FiniteAction {
-  public:
+public:
     static CallFunc* create(std::function<void()> fn);
     CallFunc* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  private:
+private:
     explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {}
     std::function<void()> fn_;
     bool called_ = false;
@@ -193,7 +193,7 @@ class CallFunc : public FiniteAction {
 
 // Eases the wrapped action: overshoots slightly past its end and settles.
 class EaseBackOut : public FiniteAction {
-  public:
+public:
     static EaseBackOut* create(FiniteAction* action);
     ~EaseBackOut() override;
     EaseBackOut* clone() const override;
@@ -203,7 +203,7 @@ class EaseBackOut : public FiniteAction {
     // The easing curve itself: 0 -> 0, 1 -> 1, peak above 1 near the end.
     static float curve(float t);
 
-  private:
+private:
     explicit EaseBackOut(FiniteAction* a);
     FiniteAction* inner_;
 };
@@ -212,7 +212,7 @@ class EaseBackOut : public FiniteAction {
 // not running keep their state and wait. Actions added during a tick start
 // advancing at the next one; ones stopped during a tick are not advanced again.
 class ActionManager {
-  public:
+public:
     // Starts `action` on `target` and keeps a reference until it is done.
     void add(Action* action, Node* target);
     void remove(Action* action);
@@ -228,7 +228,7 @@ class ActionManager {
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-  private:
+private:
     struct Entry {
         Action* action;  // null once removed, until the entry is compacted away
         Node* target;

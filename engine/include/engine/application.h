@@ -13,7 +13,7 @@ enum class Language { English, Japanese, Other };
 enum class Platform { Android, Desktop };
 
 class Application {
-  public:
+public:
     virtual ~Application();
     static Application* getInstance();
 
@@ -27,10 +27,10 @@ class Application {
     void setContextAttributes(const ContextAttributes& a) { attrs_ = a; }
     const ContextAttributes& contextAttributes() const { return attrs_; }
 
-  protected:
+protected:
     Application();
 
-  private:
+private:
     ContextAttributes attrs_;
 };
 

@@ -27,7 +27,7 @@ class Scheduler;
 class View;
 
 class Director {
-  public:
+public:
     // The current engine's director (see engine.h).
     static Director& get();
     // The current engine's director, or null while no engine is usable
@@ -92,7 +92,7 @@ class Director {
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-  private:
+private:
     struct InputEvent {
         enum class Kind : std::uint8_t { Down, Move, Up, Cancel, KeyDown, KeyUp } kind;
         int id;

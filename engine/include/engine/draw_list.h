@@ -31,7 +31,7 @@ struct DrawCommand {
 };
 
 class DrawList {
-  public:
+public:
     void clear() {
         vertices_.clear();
         commands_.clear();
@@ -48,7 +48,7 @@ class DrawList {
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
 
-  private:
+private:
     void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count);
     std::vector<DrawVertex> vertices_;
     std::vector<DrawCommand> commands_;

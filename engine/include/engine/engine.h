@@ -28,7 +28,7 @@ struct EngineConfig {
 };
 
 class Engine {
-  public:
+public:
     explicit Engine(const EngineConfig& config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -47,7 +47,7 @@ class Engine {
     Clock& clock();
     const EngineConfig& config() const { return config_; }
 
-  private:
+private:
     struct Parts;
     EngineConfig config_;
     std::unique_ptr<Parts> parts_;

@@ -17,7 +17,7 @@ namespace eng {
 class Node;
 
 class Touch : public Ref {
-  public:
+public:
     static Touch* create(int id, Vec2 location);
     int getId() const { return id_; }
     // Design units, origin bottom left of the visible area.
@@ -30,7 +30,7 @@ class Touch : public Ref {
         location_ = location;
     }
 
-  private:
+private:
     Touch() = default;
     int id_ = 0;
     Vec2 location_, previous_, start_;
@@ -41,7 +41,7 @@ enum class KeyCode { None = 0, Back = 6, Space, Up, Down, P, Escape, Other };
 class Event;  // reserved for a future payload; callbacks receive null
 
 class TouchListener : public Ref {
-  public:
+public:
     static TouchListener* create();
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -53,7 +53,7 @@ class TouchListener : public Ref {
     bool isEnabled() const { return enabled_; }
     Node* node() const { return node_; }
 
-  private:
+private:
     friend class InputDispatcher;
     TouchListener() = default;
     bool swallow_ = false;
@@ -63,7 +63,7 @@ class TouchListener : public Ref {
 };
 
 class KeyListener : public Ref {
-  public:
+public:
     static KeyListener* create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
@@ -71,7 +71,7 @@ class KeyListener : public Ref {
     bool isEnabled() const { return enabled_; }
     Node* node() const { return node_; }
 
-  private:
+private:
     friend class InputDispatcher;
     KeyListener() = default;
     bool enabled_ = true;
@@ -82,7 +82,7 @@ class KeyListener : public Ref {
 // Owned by the director. Game code registers listeners; front ends and the
 // test harness feed raw input through the director.
 class InputDispatcher {
-  public:
+public:
     // The listener lives as long as the node does (removed with the node's
     // cleanup). One listener belongs to one node.
     void addListener(TouchListener* listener, Node* node);
@@ -104,7 +104,7 @@ class InputDispatcher {
     InputDispatcher(const InputDispatcher&) = delete;
     InputDispatcher& operator=(const InputDispatcher&) = delete;
 
-  private:
+private:
     struct Impl;
     Impl* impl_;
 };

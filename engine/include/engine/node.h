@@ -19,7 +19,7 @@ class Scene;
 using ScheduleFn = std::function<void(float dt)>;
 
 class Node : public Ref {
-  public:
+public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -187,7 +187,7 @@ class Node : public Ref {
     // list and the input dispatcher to know when cached orders are stale.
     static std::uint64_t graphVersion();
 
-  protected:
+protected:
     Node();
     virtual bool init() { return true; }
     template <class T>
@@ -198,7 +198,7 @@ class Node : public Ref {
     }
     void markDirty();
 
-  private:
+private:
     friend class Director;
     friend class InputDispatcher;
     void insertChild(Node* child, int z);
@@ -226,7 +226,7 @@ class Node : public Ref {
     bool usedScheduler_ = false;
     bool usedInput_ = false;
 
-  protected:
+protected:
     // Subclasses whose content size is computed lazily (labels) override this.
     virtual void updateContentSizeIfNeeded() const {}
 };

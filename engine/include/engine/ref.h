@@ -16,7 +16,7 @@
 namespace eng {
 
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -32,21 +32,21 @@ class Ref {
     Ref* autorelease();
     std::uint32_t referenceCount() const { return refs_; }
 
-  private:
+private:
     std::uint32_t refs_ = 1;
 };
 
 // The pool that `autorelease()` feeds. The director drains it at the end of
 // every frame; tests and tools that run no frames may drain it by hand.
 class ReleasePool {
-  public:
+public:
     static ReleasePool& current();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();
     std::size_t size() const { return objects_.size(); }
     bool contains(const Ref* object) const;
 
-  private:
+private:
     std::vector<Ref*> objects_;
 };
 
@@ -54,7 +54,7 @@ class ReleasePool {
 // scene graph (tests, caches, the desktop host).
 template <class T>
 class RefPtr {
-  public:
+public:
     RefPtr() = default;
     explicit RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
@@ -74,7 +74,7 @@ class RefPtr {
     explicit operator bool() const { return p_ != nullptr; }
     void reset(T* p = nullptr) { *this = RefPtr(p); }
 
-  private:
+private:
     T* p_ = nullptr;
 };
 

@@ -6,7 +6,7 @@ namespace eng {
 // The scene's default camera: a placeholder child that draws nothing, kept
 // first in drawing order.
 class Camera : public Node {
-  public:
+public:
     static Camera* create();
     const char* kind() const override { return "Camera"; }
 };
@@ -14,35 +14,35 @@ class Camera : public Node {
 // Root of a running scene graph. Its first child (index 0) is the default
 // camera node, so a scene's first added layer is its child at index 1.
 class Scene : public Node {
-  public:
+public:
     static Scene* create();
     const char* kind() const override { return "Scene"; }
 
-  protected:
+protected:
     bool init() override;
 };
 
 // A plain container sized to the visible area, anchor (0, 0).
 class Layer : public Node {
-  public:
+public:
     static Layer* create();
     const char* kind() const override { return "Layer"; }
 
-  protected:
+protected:
     bool init() override;
 };
 
 // A solid rectangle of one colour (its content size), drawn with the node's
 // colour and opacity.
 class ColorLayer : public Layer {
-  public:
+public:
     static ColorLayer* create(Color4B color);
     static ColorLayer* create(Color4B color, float width, float height);
     const char* kind() const override { return "ColorLayer"; }
     void draw(DrawList& list, const Affine& world, std::uint8_t opacity,
               Color3B color) const override;
 
-  protected:
+protected:
     bool initWithColor(Color4B color, float width, float height);
 };
 

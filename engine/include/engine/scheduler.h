@@ -10,7 +10,7 @@
 namespace eng {
 
 class Scheduler {
-  public:
+public:
     using Fn = std::function<void(float)>;
     // interval 0: every frame, called with the frame's dt. interval > 0: the
     // frame times are summed (in double) from the frame after scheduling; each
@@ -31,7 +31,7 @@ class Scheduler {
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-  private:
+private:
     struct Impl;
     Impl* impl_;
 };

@@ -10,7 +10,7 @@ namespace eng {
 // Uniform 32-bit draws. Seeded generator; values queued with script() are
 // returned first, in order (tests force a pattern, a lane, a coin value).
 class Random {
-  public:
+public:
     static Random& get();
     std::uint32_t next();
     void seed(std::uint64_t s);
@@ -18,7 +18,7 @@ class Random {
     std::size_t scriptedLeft() const { return script_.size(); }
     std::uint64_t draws() const { return draws_; }
 
-  private:
+private:
     std::uint64_t state_ = 0x853c49e6748fea9bULL;
     std::uint64_t inc_ = 0xda3e39cb94b95bdbULL;
     std::deque<std::uint32_t> script_;
@@ -28,7 +28,7 @@ class Random {
 // Wall clock in whole seconds since the epoch. Follows the system clock until
 // set; once set it stays at the set value (plus advance()).
 class Clock {
-  public:
+public:
     static Clock& get();
     std::int64_t now() const;
     void set(std::int64_t seconds);
@@ -36,7 +36,7 @@ class Clock {
     void useSystem();
     bool isFixed() const { return fixed_; }
 
-  private:
+private:
     bool fixed_ = false;
     std::int64_t seconds_ = 0;
 };

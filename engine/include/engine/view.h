@@ -12,7 +12,7 @@ namespace eng {
 enum class ResolutionPolicy { ShowAll, ExactFit, NoBorder };
 
 class View : public Ref {
-  public:
+public:
     static View* create(const std::string& name, Size framePixels);
     const std::string& getName() const { return name_; }
 
@@ -34,7 +34,7 @@ class View : public Ref {
     Vec2 pixelsToDesign(Vec2 pixel) const;
     Vec2 designToPixels(Vec2 design) const;
 
-  private:
+private:
     View() = default;
     void recompute();
     std::string name_;
