@@ -52,11 +52,11 @@ private:
 
 }  // namespace
 
-void measureLabel(LabelLayout& out, const std::string& text, std::vector<FontFile*> fonts,
+void measureLabel(LabelLayout& out, const std::string& text, const std::vector<FontFile*>& fonts,
                   float fontSize, Size dimensions) {
-    out = LabelLayout();
-    out.fonts = std::move(fonts);
+    out.fonts = fonts;
     out.fontSize = std::max(0.f, fontSize);
+    out.maxWidth = 0;
     if (out.fonts.empty()) {
         out.lineHeight = kFallbackLine * out.fontSize;
         out.ascender = 0.8f * out.lineHeight;
@@ -69,7 +69,9 @@ void measureLabel(LabelLayout& out, const std::string& text, std::vector<FontFil
         out.descender = f.descender * k;
     }
     StackMetrics metrics(out.fonts, out.fontSize);
-    out.lines = layoutText(decodeUtf8(text), dimensions.width, metrics);
+    thread_local std::u32string decoded;
+    decodeUtf8(text, decoded);
+    layoutText(decoded, dimensions.width, metrics, out.lines);
     for (const LaidLine& line : out.lines) out.maxWidth = std::max(out.maxWidth, line.width);
     out.content.width = dimensions.width > 0 ? dimensions.width : out.maxWidth;
     out.content.height = dimensions.height > 0 ? dimensions.height : out.textHeight();

@@ -33,7 +33,9 @@ struct LabelLayout {
 };
 
 // Lines and metrics of `text` in the font stack; never touches pixels.
-void measureLabel(LabelLayout& out, const std::string& text, std::vector<FontFile*> fonts,
+// Reuses `out`'s storage, so a changed text of a similar length is measured
+// without allocating.
+void measureLabel(LabelLayout& out, const std::string& text, const std::vector<FontFile*>& fonts,
                   float fontSize, Size dimensions);
 
 struct LabelStyle {

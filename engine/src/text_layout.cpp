@@ -38,10 +38,25 @@ struct Measured {
     GlyphInfo info;
 };
 
-void finishLine(std::vector<LaidLine>& lines, const std::vector<Measured>& chars, std::size_t begin,
+// Lines laid so far, over a vector whose further entries are kept only for
+// their storage.
+struct LineSink {
+    std::vector<LaidLine>& lines;
+    std::size_t used = 0;
+
+    LaidLine& next() {
+        if (used == lines.size()) lines.emplace_back();
+        LaidLine& line = lines[used++];
+        line.glyphs.clear();
+        line.width = 0;
+        return line;
+    }
+};
+
+void finishLine(LineSink& sink, const std::vector<Measured>& chars, std::size_t begin,
                 std::size_t end, GlyphMetrics& metrics) {
     while (end > begin && isSpace(chars[end - 1].cp)) --end;
-    LaidLine line;
+    LaidLine& line = sink.next();
     line.glyphs.reserve(end - begin);
     float pen = 0;
     for (std::size_t i = begin; i < end; ++i) {
@@ -50,15 +65,14 @@ void finishLine(std::vector<LaidLine>& lines, const std::vector<Measured>& chars
         pen += chars[i].info.advance;
     }
     line.width = pen;
-    lines.push_back(std::move(line));
 }
 
-void layoutParagraph(const std::vector<Measured>& chars, float wrapWidth,
-                     std::vector<LaidLine>& lines, GlyphMetrics& metrics) {
+void layoutParagraph(const std::vector<Measured>& chars, float wrapWidth, LineSink& lines,
+                     GlyphMetrics& metrics) {
     std::size_t start = 0;
     const std::size_t n = chars.size();
     if (n == 0) {
-        lines.emplace_back();
+        lines.next();
         return;
     }
     while (start < n) {
@@ -107,10 +121,18 @@ bool isCjk(char32_t cp) {
 std::vector<LaidLine> layoutText(const std::u32string& text, float wrapWidth,
                                  GlyphMetrics& metrics) {
     std::vector<LaidLine> lines;
-    if (text.empty()) return lines;
-    std::vector<Measured> chars;
+    layoutText(text, wrapWidth, metrics, lines);
+    return lines;
+}
+
+void layoutText(const std::u32string& text, float wrapWidth, GlyphMetrics& metrics,
+                std::vector<LaidLine>& out) {
+    LineSink lines{out};
+    // Layout runs on the engine thread under the font lock; the scratch
+    // buffer keeps its storage from one label to the next.
+    thread_local std::vector<Measured> chars;
     std::size_t i = 0;
-    while (true) {
+    while (!text.empty()) {
         std::size_t feed = text.find(U'\n', i);
         std::size_t end = feed == std::u32string::npos ? text.size() : feed;
         chars.clear();
@@ -123,7 +145,7 @@ std::vector<LaidLine> layoutText(const std::u32string& text, float wrapWidth,
         if (feed == std::u32string::npos) break;
         i = feed + 1;
     }
-    return lines;
+    out.resize(lines.used);
 }
 
 }  // namespace eng

@@ -42,5 +42,9 @@ bool isCjk(char32_t cp);
 // Empty text gives no lines; a trailing line feed gives an empty last line.
 std::vector<LaidLine> layoutText(const std::u32string& text, float wrapWidth,
                                  GlyphMetrics& metrics);
+// The same into `lines`, reusing the storage of the lines already there, so
+// that laying out a changed text of a similar length allocates nothing.
+void layoutText(const std::u32string& text, float wrapWidth, GlyphMetrics& metrics,
+                std::vector<LaidLine>& lines);
 
 }  // namespace eng

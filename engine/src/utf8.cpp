@@ -3,8 +3,14 @@
 namespace eng {
 
 std::u32string decodeUtf8(std::string_view text) {
-    constexpr char32_t kReplacement = 0xFFFD;
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -37,7 +43,6 @@ std::u32string decodeUtf8(std::string_view text) {
         out.push_back(cp);
         i += std::size_t(length);
     }
-    return out;
 }
 
 }  // namespace eng
