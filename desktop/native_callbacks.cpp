@@ -119,6 +119,12 @@ Parsed<CallbackCall> parseCallback(std::string_view text) {
                     return Parsed<CallbackCall>::fail(call.name + " needs a text as argument " +
                                                       std::to_string(i + 1) +
                                                       " (write \"\" for an empty one)");
+                } else if (needsQuotes(std::string(word))) {
+                    // Written back it would need JSON quotes, which cannot
+                    // carry bytes that are not UTF-8: take it quoted only.
+                    return Parsed<CallbackCall>::fail(
+                        call.name + ": argument " + std::to_string(i + 1) +
+                        " holds a '#' or a control character; quote it");
                 } else {
                     call.args.emplace_back(std::string(word));
                 }

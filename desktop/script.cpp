@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "desktop/host_config.h"
 
 namespace tarvex::desktop {
 namespace {
+
+// A tap releases on the next frame and the player runs one frame past the
+// last: both must still count in an int.
+constexpr int kLastFrame = std::numeric_limits<int>::max() - 2;
 
 constexpr const char* kEventList =
     "tap, down, move, up, key, background, foreground, host, callback, clock, rng, dump";
@@ -163,6 +168,10 @@ Parsed<Script> parseScript(std::string_view text) {
         if (frame.empty() || frame.front() == '+' || !parseNumber(frame, ev.frame) ||
             ev.frame < 0) {
             return fail("\"" + std::string(frame) + "\" is not a frame number (0, 1, 2, ...)");
+        }
+        if (ev.frame > kLastFrame) {
+            return fail("frame " + std::to_string(ev.frame) + " is past the last one, " +
+                        std::to_string(kLastFrame));
         }
         if (std::string why = parseEvent(rest, ev); !why.empty()) return fail(why);
         script.events.push_back(std::move(ev));

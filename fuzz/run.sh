@@ -9,6 +9,7 @@
 #   TARVEX_FUZZ_BUILD    build folder (default build/fuzz)
 #   TARVEX_FUZZ_TARGETS  the targets to run, space-separated (default: all)
 #   TARVEX_FUZZ_JOBS     fuzzing processes per target (default 1)
+#   TARVEX_BUILD_JOBS    parallel compile jobs (default: the number of CPUs)
 #
 # Corpus files ending in .hex hold binary inputs written as hex digits; they
 # are turned back into bytes before use. New inputs the fuzzer finds go to
@@ -21,7 +22,7 @@ build=${TARVEX_FUZZ_BUILD:-build/fuzz}
 jobs=${TARVEX_FUZZ_JOBS:-1}
 
 cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" --target tarvex_fuzz -j "$(nproc)"
+cmake --build "$build" --target tarvex_fuzz -j "${TARVEX_BUILD_JOBS:-$(nproc)}"
 
 # The targets write scratch files for every input: keep them off the disk.
 if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
@@ -75,7 +76,8 @@ for target in "${targets[@]}"; do
     [[ -f fuzz/dict/$target.dict ]] && dict=(-dict="fuzz/dict/$target.dict")
 
     echo "== $target: replaying $(ls "$seeds" | wc -l) committed inputs"
-    if ! "$exe" -runs=0 -timeout=10 "${dict[@]}" "$seeds" >"$log.replay" 2>&1; then
+    if ! "$exe" -runs=0 -timeout=10 -artifact_prefix="$crashes/" "${dict[@]}" "$seeds" \
+        >"$log.replay" 2>&1; then
         tail -n 30 "$log.replay"
         failed+=("$target (replay)")
         summary+=("$(printf '%-14s %s' "$target" "CRASH on a committed input")")

@@ -10,6 +10,10 @@ namespace {
 
 // Far beyond any packaged image; refuses headers that would ask for gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
+// libpng reads a text or colour-profile chunk whole, at the length its header
+// claims, so a few bytes could ask for gigabytes. The game uses neither: they
+// are skipped unread.
+constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT";
 
 struct Reader {
     const std::vector<std::uint8_t>* bytes;
@@ -71,6 +75,8 @@ Texture* decodePng(const std::vector<std::uint8_t>& bytes, const std::string& de
         png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                sizeof kSkippedChunks / 5);
     Reader reader{&bytes};
     png_set_read_fn(png, &reader, readFromMemory);
     Decoded decoded;

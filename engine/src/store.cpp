@@ -110,19 +110,63 @@ void closeOpened(Opened& o) {
     o.db = nullptr;
 }
 
+// The store's table; SQLite keeps "CREATE TABLE " and this text as its schema.
+constexpr const char* kTable = "kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+// Finds the store's table. A "kv" of another shape, or with triggers or
+// indexes of its own, could refuse writes, rewrite them or change their type
+// (column affinity): such a file is unusable, like a corrupt one.
 bool hasStoreTable(sqlite3* db, bool& found, Opened& out) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(
-        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1, &st,
-        nullptr);
+        db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'kv' COLLATE NOCASE", -1,
+        &st, nullptr);
+    std::string foreign;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(st)) != SQLITE_ROW) break;
+        auto text = [st](int column) {
+            auto t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            return std::string(t ? t : "");
+        };
+        const std::string type = text(0), name = text(1);
+        if (type == "table" && text(2) == std::string("CREATE TABLE ") + kTable) {
+            found = true;
+        } else if (type != "index" || name != "sqlite_autoindex_kv_1") {
+            foreign = type + " " + name;
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        out.result = classify(rc);
+        out.reason = sqlite3_errstr(rc);
+        return false;
+    }
+    if (foreign.empty()) return true;
+    out.result = OpenResult::Corrupt;
+    out.reason = "not the store's schema: " + foreign;
+    return false;
+}
+
+// SQLite turns texts into a UTF-16 file's encoding, which cannot carry bytes
+// that are not UTF-8: the store keeps texts byte for byte only in UTF-8.
+bool hasStoreEncoding(sqlite3* db, Opened& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &st, nullptr);
+    std::string encoding;
     if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        found = sqlite3_column_int(st, 0) > 0;
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        encoding = text ? text : "";
         rc = SQLITE_OK;
     }
     sqlite3_finalize(st);
-    if (rc == SQLITE_OK) return true;
-    out.result = classify(rc);
-    out.reason = sqlite3_errstr(rc);
+    if (rc != SQLITE_OK) {
+        out.result = classify(rc);
+        out.reason = sqlite3_errstr(rc);
+        return false;
+    }
+    if (encoding == "UTF-8") return true;
+    out.result = OpenResult::Corrupt;
+    out.reason = "not the store's encoding: " + encoding;
     return false;
 }
 
@@ -163,7 +207,8 @@ Opened probe(const std::string& path, std::map<std::string, Store::Value>& cache
         } else {
             sqlite3_extended_result_codes(out.db, 1);
             sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            if (hasStoreTable(out.db, found, out) && checkIntegrity(out.db, out) && found)
+            if (hasStoreTable(out.db, found, out) && hasStoreEncoding(out.db, out) &&
+                checkIntegrity(out.db, out) && found)
                 loadRows(out.db, cache, out);
         }
         closeOpened(out);
@@ -197,10 +242,7 @@ Opened tryOpen(const std::string& path, std::map<std::string, Store::Value>& cac
     // WAL + FULL: each autocommit write is synced before it returns.
     if (!exec(out.db, "PRAGMA journal_mode=WAL", out) ||
         !exec(out.db, "PRAGMA synchronous=FULL", out) ||
-        !exec(out.db,
-              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
-              "NULL, value)",
-              out)) {
+        !exec(out.db, (std::string("CREATE TABLE IF NOT EXISTS ") + kTable).c_str(), out)) {
         return out;
     }
     rc = sqlite3_prepare_v3(out.db,

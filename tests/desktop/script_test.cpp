@@ -79,6 +79,8 @@ TEST(Script, BadLinesStopWithTheLineNumberAndWhatIsWrong) {
         {"at -1 dump\n", "line 1: \"-1\" is not a frame number"},
         {"at +1 dump\n", "line 1: \"+1\" is not a frame number"},
         {"at 1\n", "line 1: \"at FRAME\" needs an event"},
+        // A tap there would release, and the session end, past the int range.
+        {"at 2147483646 tap 1 1\n", "line 1: frame 2147483646 is past the last one"},
         {"at 1 jmup\n", "line 1: unknown event \"jmup\""},
         {"at 1 tap 1\n", "line 1: tap needs X Y"},
         {"at 1 tap 1 2 3\n", "line 1: tap needs X Y"},
@@ -98,6 +100,11 @@ TEST(Script, BadLinesStopWithTheLineNumberAndWhatIsWrong) {
         {"at 1 callback processRemoteConfig 1\n", "line 1: processRemoteConfig needs a text"},
         {"at 1 callback setNoMoreLogin maybe\n", "line 1: setNoMoreLogin needs true or false"},
         {"at 1 callback finishMovieAd now\n", "line 1: finishMovieAd takes 0 argument(s)"},
+        // Not UTF-8 and needing quotes: no quoted form could write it back.
+        {"at 1 callback processRemoteConfig 1 \xff\x05\n",
+         "line 1: processRemoteConfig: argument 2 holds a '#' or a control character"},
+        {"at 1 callback processRemoteConfig 1 a\"b#\xde\n",
+         "line 1: processRemoteConfig: argument 2 holds a '#' or a control character"},
         {"at 1 clock 120\n", "line 1: clock needs a signed number of seconds"},
         {"at 1 clock +soon\n", "line 1: clock needs a signed number"},
         {"at 1 rng\n", "line 1: rng needs at least one value"},

@@ -1,6 +1,7 @@
 #include "engine/store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <thread>
 
 #include "engine/log.h"
-#include "temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace tvx::test {
 namespace {
@@ -203,6 +204,55 @@ TEST_F(StoreTest, SecondCorruptionDoesNotOverwriteTheFirst) {
     { eng::Store().open(path); }
     EXPECT_EQ(readFile(path + ".corrupt-1"), std::string(3000, 'a'));
     EXPECT_EQ(readFile(path + ".corrupt-2"), std::string(3000, 'b'));
+}
+
+// A "kv" or a file the store did not make could refuse its writes, change
+// them, or turn texts into numbers or UTF-16 on the way in: the file is set
+// aside like a corrupt one instead of being trusted.
+TEST_F(StoreTest, FileOfAnotherShapeIsMovedAside) {
+    constexpr const char* kOurs =
+        "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
+    const struct {
+        const char* name;
+        std::string sql;
+    } cases[] = {
+        {"extra not-null column",
+         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, "
+         "extra NOT NULL);"},
+        {"no primary key", "CREATE TABLE kv(key TEXT, kind INTEGER, value);"},
+        {"integer affinity",
+         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value INTEGER);"},
+        {"a view", "CREATE TABLE t(key, kind, value); CREATE VIEW kv AS SELECT * FROM t;"},
+        {"trigger", std::string(kOurs) +
+                        "CREATE TRIGGER no BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); "
+                        "END;"},
+        {"unique index", std::string(kOurs) + "CREATE UNIQUE INDEX one ON kv(value);"},
+        {"UTF-16 file", "PRAGMA encoding = 'UTF-16le';" + std::string(kOurs)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_.file("case"));
+        fs::create_directories(dir_.file("case"));
+        const std::string path = dir_.file("case/save.db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = readFile(path);
+        eng::clearLogLines();
+        {
+            eng::Store s;
+            EXPECT_TRUE(s.open(path));
+            EXPECT_TRUE(s.recoveredFromCorruption());
+            s.setStringForKey("coins", "12");
+        }
+        EXPECT_EQ(readFile(path + ".corrupt-1"), before);
+        EXPECT_EQ(eng::recentLogLines().size(), 1u);
+        eng::Store again;
+        EXPECT_TRUE(again.open(path));
+        EXPECT_FALSE(again.recoveredFromCorruption());
+        EXPECT_EQ(again.getStringForKey("coins", ""), "12");
+    }
 }
 
 TEST_F(StoreTest, ZeroByteFileIsAnEmptyStore) {
