@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct Sequence {
     std::vector<Value> values;
     NewsState expected;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const Sequence& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RemoteConfigSequence : public test::ServiceTest,
                              public ::testing::WithParamInterface<Sequence> {};

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/foreground_listener.h"
+#include "bridge_ops.h"
 #include "harness/harness.h"
-#include "recording_host.h"
+#include "harness/recording_host.h"
+#include "harness/temp_dir.h"
 #include "services/helper.h"
 
 namespace tarvex::test {
@@ -49,22 +49,23 @@ private:
 
 // Packaged files holding just the reminder texts, so that a reminder that
 // skipped the lookup would show.
-tvx::test::HarnessOptions withReminderTexts() {
-    const std::filesystem::path root =
-        std::filesystem::path(testing::TempDir()) / "app_shell_assets";
-    std::filesystem::create_directories(root);
-    std::ofstream(root / "Localized_en") << "\"PlayAgain3Day\" = \"Back in 3 days?\";\n"
-                                            "\"PlayAgain2Week\" = \"Two weeks!\";\n"
-                                            "\"PlayAgain1Month\" = \"A month!\";\n";
+// Each test has its own folder: ctest runs the tests of this file in
+// parallel processes, and a shared file could be read while rewritten.
+tvx::test::HarnessOptions withReminderTexts(const tvx::test::TempDir& root) {
+    root.write("Localized_en",
+               "\"PlayAgain3Day\" = \"Back in 3 days?\";\n"
+               "\"PlayAgain2Week\" = \"Two weeks!\";\n"
+               "\"PlayAgain1Month\" = \"A month!\";\n");
     tvx::test::HarnessOptions options;
-    options.assetRoot = root.string();
+    options.assetRoot = root.path();
     return options;
 }
 
 class AppShellTest : public testing::Test {
 protected:
-    AppShellTest() : h(withReminderTexts()) {
+    AppShellTest() : h(withReminderTexts(assets)) {
         eng::Audio::get().setBackend(std::make_unique<NotingAudio>(host));
+        answerByRule(host);
         host.answer("existPopupAd", false);
     }
 
@@ -79,9 +80,10 @@ protected:
             scene->addChild(layer);
         }
         h.run(scene);
-        host.takeCalls();
+        host.takeLines();
     }
 
+    tvx::test::TempDir assets;
     tvx::test::Harness h;
     RecordingHost host;
 };
@@ -119,7 +121,7 @@ TEST_F(AppShellTest, LaunchSetsUpTheViewAndRunsTheFirstScene) {
     EXPECT_EQ(view->getDesignResolutionSize(), eng::Size(640, 1136));
     EXPECT_FALSE(h.director().isDisplayStats());
     EXPECT_EQ(h.director().getAnimationInterval(), 0.016666668f);
-    EXPECT_EQ(host.takeCalls(),
+    EXPECT_EQ(host.takeLines(),
               (std::vector<std::string>{"first scene", "unscheduleAllLocalNotification()"}));
     h.step();
     EXPECT_EQ(h.director().getRunningScene(), first);
@@ -140,12 +142,12 @@ TEST_F(AppShellTest, BackgroundStopsTheLoopOnlyOnceSignInHasFinished) {
         h.director().startAnimation();
         host.answer("hasFirstSignInAttemptFinished", signInFinished);
         AppShell shell;
-        host.takeCalls();
+        host.takeLines();
 
         shell.applicationDidEnterBackground();
 
         EXPECT_EQ(h.director().isAnimating(), !signInFinished);
-        EXPECT_EQ(host.takeCalls(),
+        EXPECT_EQ(host.takeLines(),
                   (std::vector<std::string>{
                       "hasFirstSignInAttemptFinished()",
                       "audio:pauseAll",
@@ -205,7 +207,7 @@ TEST_F(AppShellTest, ForegroundHandsTheMenuItsReturnOrResumesTheSound) {
         shell.applicationWillEnterForeground();
 
         EXPECT_TRUE(h.director().isAnimating());
-        EXPECT_EQ(host.takeCalls(), c.calls);
+        EXPECT_EQ(host.takeLines(), c.calls);
     }
 }
 
@@ -214,27 +216,27 @@ TEST_F(AppShellTest, ForegroundLeavesTheSoundPausedWhenMusicIsMuted) {
     runScreen("TitleLayer", false);
     AppShell shell;
     shell.applicationWillEnterForeground();
-    EXPECT_EQ(host.takeCalls(),
+    EXPECT_EQ(host.takeLines(),
               (std::vector<std::string>{"unscheduleAllLocalNotification()", "getRemoteConfig()"}));
 }
 
 TEST_F(AppShellTest, DestroyingTheShellEndsTheAudioEngine) {
     { AppShell shell; }
-    EXPECT_EQ(host.takeCalls(), std::vector<std::string>{"audio:end"});
+    EXPECT_EQ(host.takeLines(), std::vector<std::string>{"audio:end"});
 }
 
 TEST_F(AppShellTest, ASecondStartReplacesTheFirstShell) {
     AppShell* first = startAppShell();
     EXPECT_EQ(eng::Application::getInstance(), first);
-    EXPECT_TRUE(host.takeCalls().empty());
+    EXPECT_TRUE(host.takeLines().empty());
 
     AppShell* second = startAppShell();
     EXPECT_EQ(eng::Application::getInstance(), second);
-    EXPECT_EQ(host.takeCalls(), std::vector<std::string>{"audio:end"}) << "the first one is gone";
+    EXPECT_EQ(host.takeLines(), std::vector<std::string>{"audio:end"}) << "the first one is gone";
 
     endAppShell();
     EXPECT_EQ(eng::Application::getInstance(), nullptr);
-    EXPECT_EQ(host.takeCalls(), std::vector<std::string>{"audio:end"});
+    EXPECT_EQ(host.takeLines(), std::vector<std::string>{"audio:end"});
 }
 
 }  // namespace

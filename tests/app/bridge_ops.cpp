@@ -1,6 +1,5 @@
 #include "bridge_ops.h"
 
-#include <charconv>
 #include <optional>
 
 #include "app/ad_control.h"
@@ -104,14 +103,6 @@ std::vector<BridgeOp> makeOps() {
     };
 }
 
-std::string formatFloat(float value) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    std::string s(buf, end);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
-}
-
 }  // namespace
 
 const std::vector<BridgeOp>& bridgeOps() {
@@ -132,33 +123,18 @@ HostValue recordingAnswer(const HostMethod& method) {
     }
 }
 
-std::string methodOf(const std::string& hostCall) {
-    return hostCall.substr(0, hostCall.find('('));
+void answerByRule(RecordingHost& host) {
+    for (const HostMethod& m : kHostMethods) host.answer(m.name, recordingAnswer(m));
 }
 
-std::string formatCall(const std::string& name, std::span<const HostArg> args) {
-    std::string out = name + "(";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) out += ",";
-        const HostArg& a = args[i];
-        if (const bool* b = std::get_if<bool>(&a))
-            out += *b ? "true" : "false";
-        else if (const int* n = std::get_if<int>(&a))
-            out += std::to_string(*n);
-        else if (const float* f = std::get_if<float>(&a))
-            out += formatFloat(*f);
-        else if (const char* s = std::get<const char*>(a))
-            out += "\"" + std::string(s) + "\"";
-        else
-            out += "null";
-    }
-    return out + ")";
+std::string methodOf(const std::string& hostCall) {
+    return hostCall.substr(0, hostCall.find('('));
 }
 
 std::string describe(const HostValue& value) {
     if (std::holds_alternative<std::monostate>(value)) return "(nothing)";
     if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
-    if (const float* f = std::get_if<float>(&value)) return formatFloat(*f);
+    if (const float* f = std::get_if<float>(&value)) return formatHostFloat(*f);
     const auto& s = std::get<std::optional<std::string>>(value);
     return s ? "\"" + *s + "\"" : "null";
 }

@@ -2,16 +2,14 @@
 // Every bridge operation with what the host sees of it, shared by the
 // in-process and the JVM tests so both transports meet one expectation.
 //
-// A host call is written the way the recording hosts write it:
-// name(arg,arg) with texts in double quotes, null for a null text, booleans
-// as true/false and floats with at least one decimal ("1.5", "2.0").
+// A host call is written as HostCall::line of the recording host.
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "app/host_methods.h"
 #include "app/host_transport.h"
+#include "harness/recording_host.h"
 
 namespace tarvex::test {
 
@@ -25,13 +23,13 @@ struct BridgeOp {
 // Built on first use (toHomepage's address comes from Helper).
 const std::vector<BridgeOp>& bridgeOps();
 
-// What a recording host answers: true, 2.5, or "answer:" and the method name.
+// What the JVM test host answers: true, 2.5, or "answer:" and the method name.
 HostValue recordingAnswer(const HostMethod& method);
+// Makes the in-process host answer every method as the JVM test host does.
+void answerByRule(RecordingHost& host);
 
 // The method a host call names ("sendScore(1,2)" -> "sendScore").
 std::string methodOf(const std::string& hostCall);
-
-std::string formatCall(const std::string& name, std::span<const HostArg> args);
 
 // Readable in test failures.
 std::string describe(const HostValue& value);

@@ -11,7 +11,6 @@
 #include "app/app_platform.h"
 #include "app/host_methods.h"
 #include "harness/harness.h"
-#include "recording_host.h"
 
 namespace tarvex::test {
 namespace {
@@ -25,10 +24,11 @@ const HostMethod* tableRow(const std::string& name) {
 TEST(BridgeOps, EachOperationCallsItsMethodWithItsArgumentsAndPassesTheAnswerOn) {
     tvx::test::Harness h;
     RecordingHost host;
+    answerByRule(host);
     for (const BridgeOp& op : bridgeOps()) {
         SCOPED_TRACE(op.op);
         const HostValue result = op.run();
-        const std::vector<std::string> calls = host.takeCalls();
+        const std::vector<std::string> calls = host.takeLines();
         if (op.hostCall.empty()) {
             EXPECT_TRUE(calls.empty());
             EXPECT_EQ(result, op.whenMissing) << describe(result);

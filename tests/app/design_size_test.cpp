@@ -3,7 +3,7 @@
 
 #include "app/app_shell.h"
 #include "harness/harness.h"
-#include "recording_host.h"
+#include "harness/recording_host.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "bridge_ops.h"
 #include "engine/log.h"
 #include "harness/harness.h"
-#include "recording_host.h"
+#include "harness/recording_host.h"
 #include "services/helper.h"
 
 namespace tarvex::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources.h"
-#include "temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace tvx::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/all.h"
 #include "harness/harness.h"
-#include "temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace tvx::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/all.h"
 #include "harness/harness.h"
+#include "harness/temp_dir.h"
 #include "png_writer.h"
-#include "temp_dir.h"
 
 namespace tvx::test {
 namespace {

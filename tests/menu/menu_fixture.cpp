@@ -2,10 +2,16 @@
 
 #include "screens/menu_layer.h"
 #include "screens/scroll_layer.h"
+#include "services/localized_string.h"
 
 namespace tarvex::test {
 
-MenuTest::MenuTest(eng::Size frame, eng::Size design) : h(frame, design) {}
+MenuTest::MenuTest(eng::Size frame, eng::Size design) : GameTest(frame, design) {
+    host.answer("isAlreadyInstalled", [installed = installed_](const HostCall& call) {
+        auto it = installed->find(call.args.at(0));
+        return HostValue(it != installed->end() && it->second);
+    });
+}
 
 MenuLayer* MenuTest::openMenu(int kind, float scrollOffset, float returnOffset) {
     h.run(MenuLayer::sceneWithInt(kind, scrollOffset, returnOffset));
@@ -27,11 +33,6 @@ ScrollLayer* MenuTest::page() const {
     return m ? m->page : nullptr;
 }
 
-eng::Vec2 MenuTest::worldCentre(const eng::Node* node) {
-    const eng::Size size = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-}
-
 eng::Label* MenuTest::labelWithText(const eng::Node* root, const std::string& text) const {
     for (eng::Label* label : all<eng::Label>(root)) {
         if (label->getString() == text) return label;
@@ -46,6 +47,10 @@ std::vector<eng::Sprite*> MenuTest::spritesOf(const eng::Node* root,
         if (sprite->imageName() == image) out.push_back(sprite);
     }
     return out;
+}
+
+std::string MenuTest::text(const char* key) {
+    return LocalizedString(key, "");
 }
 
 std::vector<std::string> MenuTest::effects() const {

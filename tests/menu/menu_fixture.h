@@ -3,44 +3,32 @@
 // share screen and the privacy windows, and the look-ups their tests share.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/all.h"
-#include "harness/harness.h"
-#include "tests/menu/menu_host.h"
+#include "harness/game_fixture.h"
 
 class MenuLayer;
 class ScrollLayer;
 
 namespace tarvex::test {
 
-using Harness = tvx::test::Harness;
-
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameTest {
 protected:
     explicit MenuTest(eng::Size frame = eng::Size(1080, 1920),
                       eng::Size design = eng::Size(640, 1136));
 
     // Runs a new menu scene and forgets what building it played and called.
     MenuLayer* openMenu(int kind, float scrollOffset = 0, float returnOffset = 0);
-    // The running scene's layer (the scene's first child after the camera).
-    template <class T>
-    T* layer() const {
-        if (!h.scene()) return nullptr;
-        for (eng::Node* child : h.scene()->getChildren()) {
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        }
-        return nullptr;
-    }
     MenuLayer* menu() const;
     ScrollLayer* page() const;
     // Past a 0.3 s fade.
     void finishFade() { h.step(20); }
     void forget();
 
-    static eng::Vec2 worldCentre(const eng::Node* node);
-    void tapNode(const eng::Node* node) { h.tap(worldCentre(node)); }
     // Every node under root that satisfies pred, in drawing order.
     template <class T>
     std::vector<T*> all(const eng::Node* root) const {
@@ -57,9 +45,18 @@ protected:
     std::vector<eng::Sprite*> spritesOf(const eng::Node* root, const std::string& image) const;
     // Effects played since the last forget, by name ("button", "casher").
     std::vector<std::string> effects() const;
+    // The text of a key in the strings file (the key itself when missing).
+    static std::string text(const char* key);
 
-    MenuHost host;  // before the harness: the engine's end may still call the host
-    Harness h;
+    // The apps the host finds installed; every other one is not.
+    void setInstalled(const std::string& appId, bool installed) {
+        (*installed_)[appId] = installed;
+    }
+
+private:
+    // Shared with the host's answer, which may outlive the fixture's members.
+    std::shared_ptr<std::map<std::string, bool>> installed_ =
+        std::make_shared<std::map<std::string, bool>>();
 };
 
 }  // namespace tarvex::test

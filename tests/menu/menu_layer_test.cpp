@@ -22,10 +22,6 @@
 namespace tarvex::test {
 namespace {
 
-std::string text(const char* key) {
-    return LocalizedString(key, "");
-}
-
 // Lets a test look at the saved state at the moment an effect starts.
 class WatchingAudio : public eng::AudioBackend {
 public:
@@ -324,7 +320,7 @@ TEST_F(MenuLayerTest, BuyingAtExactlyThePriceLeavesNothingInOrderAtTheSameScroll
     };
     h.engine().audio().setBackend(std::make_unique<WatchingAudio>(
         [&](const std::string& path) { trace.push_back(path + state()); }));
-    host.onCall([&](const MenuHostCall& call) {
+    host.onCall([&](const HostCall& call) {
         if (call.name == "logEventCustom") trace.push_back(call.args.at(0) + state());
     });
     forget();
@@ -380,7 +376,7 @@ TEST_F(MenuLayerTest, AnUnaffordableOrMaxedPowerUpCannotBeChosen) {
 TEST_F(MenuLayerTest, AnInstalledAppPaysItsBonusOnceThenJustOpens) {
     const auto catalogue = Helper::getIconInfos();
     const std::string package = catalogue[0][2];
-    host.setInstalled(package, true);
+    setInstalled(package, true);
     Helper::saveCurrentCoin(900);
     MenuLayer* m = openMenu(ScrollLayer::kOtherGamesPage);
     eng::Node* card = m->page->tappableWithTag(0);
@@ -424,7 +420,7 @@ TEST_F(MenuLayerTest, CardsFollowInstallationsEverySecond) {
                 {false, true, true, false, false, true}};
     eng::Node* card = m->page->tappableWithTag(5);
     for (const auto& row : rows) {
-        host.setInstalled(catalogue[5][2], row.installed);
+        setInstalled(catalogue[5][2], row.installed);
         if (row.played) Helper::setPlayed(catalogue[5][3]);
         h.step(61);
         EXPECT_EQ(card->getChildByTag(ScrollLayer::kInstallTag)->isVisible(), row.install);

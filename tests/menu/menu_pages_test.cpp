@@ -15,10 +15,6 @@
 namespace tarvex::test {
 namespace {
 
-std::string text(const char* key) {
-    return LocalizedString(key, "");
-}
-
 class PagesTest : public MenuTest {
 protected:
     ScrollLayer* open(int kind) {
@@ -196,8 +192,8 @@ TEST_F(PagesTest, OtherGamesCardsStandTwoPerLineWithTheirState) {
     const auto catalogue = Helper::getIconInfos();
     const std::size_t n = catalogue.size();
     ASSERT_EQ(n, 23u) << "the Android catalogue";
-    host.setInstalled(catalogue[0][2], true);
-    host.setInstalled(catalogue[1][2], true);
+    setInstalled(catalogue[0][2], true);
+    setInstalled(catalogue[1][2], true);
     Helper::setPlayed(catalogue[1][3]);
     ScrollLayer* p = open(ScrollLayer::kOtherGamesPage);
 

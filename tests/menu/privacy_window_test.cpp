@@ -33,10 +33,6 @@ constexpr char kToggleText[] =
     "Don't send 'Do Not Sell My Personal Information' signal to third party tools. This will "
     "support the developer.";
 
-std::string text(const char* key) {
-    return LocalizedString(key, "");
-}
-
 float height(const eng::Node* n) {
     return n->getContentSize().height;
 }

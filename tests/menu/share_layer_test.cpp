@@ -15,10 +15,6 @@
 namespace tarvex::test {
 namespace {
 
-std::string text(const char* key) {
-    return LocalizedString(key, "");
-}
-
 class ShareTest : public MenuTest {
 protected:
     ShareLayer* open() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/store.h"
@@ -17,6 +18,11 @@ struct RegionCase {
     bool usa, california;
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const RegionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RegionClassification : public test::ServiceTest,
                              public ::testing::WithParamInterface<RegionCase> {};
 
@@ -24,8 +30,8 @@ TEST_P(RegionClassification, SetsTheFlags) {
     const RegionCase& c = GetParam();
     if (c.wasUsa) eng::Store::get().setBoolForKey("is_usa_user", true);
     if (c.wasCalifornia) eng::Store::get().setBoolForKey("is_ccpa_user", true);
-    host.setCountry(c.country);
-    host.setTimeZone(c.zone);
+    host.setText("getUserCountry", c.country);
+    host.setText("getUserTimeZone", c.zone);
     Helper::setPrivacyAreaUser();
     EXPECT_EQ(eng::Store::get().getBoolForKey("is_usa_user", false), c.usa);
     EXPECT_EQ(eng::Store::get().getBoolForKey("is_ccpa_user", false), c.california);
@@ -55,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 using RegionHost = test::ServiceTest;
 
 TEST_F(RegionHost, AsksTheHostForCountryAndZone) {
-    host.setCountry("US");
-    host.setTimeZone("US/Pacific");
+    host.setText("getUserCountry", "US");
+    host.setText("getUserTimeZone", "US/Pacific");
     Helper::setPrivacyAreaUser();
     EXPECT_EQ(host.count("getUserCountry"), 1u);
     EXPECT_EQ(host.count("getUserTimeZone"), 1u);

@@ -64,7 +64,7 @@ protected:
     // Host calls other than the layout queries for the ad band's height.
     std::vector<std::string> adCalls() const {
         std::vector<std::string> calls;
-        for (const std::string& call : host.calls()) {
+        for (const std::string& call : host.names()) {
             if (call != "getFooterAdHeight") calls.push_back(call);
         }
         return calls;
@@ -135,7 +135,7 @@ TEST_F(DialogTest, ResumeHidesTheRectangleKeepsTheFooterHiddenAndRunsOn) {
     host.clear();
     clearSounds();
     press(dialog, InterstitialLayer::kResumeButton);
-    EXPECT_EQ(host.calls(),
+    EXPECT_EQ(host.names(),
               (std::vector<std::string>{"loadRectangleAd", "hideRectangleAd", "hideFooterAd"}));
     EXPECT_EQ(soundCount("button"), 1u);
     EXPECT_TRUE(audio(eng::AudioCall::Op::ResumeAll));
@@ -182,7 +182,7 @@ TEST_F(DialogTest, PauseButtonsDoNothingAwayFromTheRun) {
     host.clear();
     clearSounds();
     for (int tag : {2, 1, 0}) press(dialog, tag);
-    EXPECT_TRUE(host.calls().empty());
+    EXPECT_TRUE(host.names().empty());
     EXPECT_TRUE(sounds().empty());
     h.step(30);
     EXPECT_EQ(h.scene(), scene);
@@ -194,11 +194,11 @@ TEST_F(DialogTest, BackClosesOverTheMenuAndExitStays) {
     eng::Node* screen = dialog->getParent();
     host.clear();
     press(dialog, InterstitialLayer::kExitButton);
-    EXPECT_EQ(host.calls(), std::vector<std::string>{"exitApp"});
+    EXPECT_EQ(host.names(), std::vector<std::string>{"exitApp"});
     ASSERT_EQ(screen->getChildByTag(10000), dialog);
     host.clear();
     press(dialog, InterstitialLayer::kBackButton);
-    EXPECT_EQ(host.calls(),
+    EXPECT_EQ(host.names(),
               (std::vector<std::string>{"hideRectangleAd", "showFooterAd", "loadRectangleAd"}));
     EXPECT_TRUE(audio(eng::AudioCall::Op::ResumeAll));
     EXPECT_EQ(screen->getChildByTag(10000), nullptr);

@@ -5,7 +5,7 @@
 
 namespace tarvex::test {
 
-RunTest::RunTest(eng::Size design) : h(eng::Size(1080, 1920), design) {
+RunTest::RunTest(eng::Size design) : GameTest(eng::Size(1080, 1920), design) {
     // The boot screen preloads these before any run.
     for (const char* sheet : {"runner.plist", "wings.plist", "coin_images.plist", "bullet.plist"}) {
         eng::SpriteFrameCache::get().addSpriteFramesWithFile(sheet);
@@ -89,14 +89,6 @@ std::size_t RunTest::soundCount(const std::string& name) const {
     std::size_t n = 0;
     for (const std::string& s : sounds()) n += s == name;
     return n;
-}
-
-GameLayer* RunTest::runningLayer() const {
-    if (!h.scene()) return nullptr;
-    for (eng::Node* child : h.scene()->getChildren()) {
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    }
-    return nullptr;
 }
 
 std::vector<int> tagsOf(const GameLayer::SpriteList& list) {

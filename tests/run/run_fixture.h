@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "engine/all.h"
-#include "harness/harness.h"
+#include "harness/game_fixture.h"
 #include "run/game_layer.h"
-#include "tests/run/run_host.h"
 
 namespace tarvex::test {
-
-using Harness = tvx::test::Harness;
 
 // Power-up numbers of the catalogue, for setRank.
 enum Item : int {
@@ -28,7 +25,7 @@ enum Item : int {
     kTempLife = 7,
 };
 
-class RunTest : public ::testing::Test {
+class RunTest : public GameTest {
 protected:
     explicit RunTest(eng::Size design = eng::Size(640, 1136));
 
@@ -51,10 +48,8 @@ protected:
     std::size_t soundCount(const std::string& name) const;
     void clearSounds() { h.engine().audio().clearCalls(); }
     // The layer of the running scene, when it is a run.
-    GameLayer* runningLayer() const;
+    GameLayer* runningLayer() const { return layer<GameLayer>(); }
 
-    RunHost host;  // before the harness: the engine's end may still call the host
-    Harness h;
     GameLayer* run = nullptr;
 };
 

@@ -33,13 +33,6 @@ protected:
         Helper::saveHighScore(value, kind);
         Helper::saveHighScoreHash(Helper::calcHash(value, kind), kind);
     }
-    std::vector<ScreenHostCall> callsNamed(const std::string& name) const {
-        std::vector<ScreenHostCall> out;
-        for (const auto& call : host.calls()) {
-            if (call.name == name) out.push_back(call);
-        }
-        return out;
-    }
     // The bottom panel's button with this tag.
     eng::MenuItem* panelButton(const ResultLayer* result, int tag) const {
         for (eng::Node* node :
@@ -81,7 +74,7 @@ TEST_F(ResultTest, CreditsTheRunAndKeepsTheRecordsWithTheirMarks) {
         EXPECT_EQ(Helper::getSavedHighScore(0), std::max(row.bestMeters, row.meters)) << label;
         EXPECT_EQ(Helper::getSavedHighScore(1), std::max(row.bestCoins, row.coins)) << label;
         EXPECT_EQ(newRecordMarks(result), int(row.meterRecord) + int(row.coinRecord)) << label;
-        const auto scores = callsNamed("sendScore");
+        const auto scores = host.callsOf("sendScore");
         ASSERT_EQ(scores.size(), 2u) << label;
         EXPECT_EQ(scores[0].args, (std::vector<std::string>{
                                       "0", std::to_string(std::max(row.bestMeters, row.meters))}));

@@ -4,17 +4,6 @@
 
 namespace tarvex::test {
 
-ScreenTest::ScreenTest(eng::Size frame, eng::Size design) : h(frame, design) {}
-
-eng::Vec2 ScreenTest::worldCentre(const eng::Node* node) {
-    const eng::Size size = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-}
-
-void ScreenTest::tapNode(const eng::Node* node) {
-    h.tap(worldCentre(node));
-}
-
 std::vector<eng::MenuItem*> ScreenTest::modalButtons(const ModalLayer* dialog) {
     std::vector<eng::MenuItem*> items;
     for (eng::Node* child : dialog->panel->getChildren()) {

@@ -1,38 +1,22 @@
 #pragma once
-// A headless engine with a recording host, and the few look-ups the screen
-// tests share: the running screen's layer, dialog buttons, taps on nodes.
+// The look-ups the screen tests share: dialog buttons, label texts, the
+// sounds played.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/all.h"
-#include "harness/harness.h"
-#include "tests/screens/screen_host.h"
+#include "harness/game_fixture.h"
 
 class ModalLayer;
 
 namespace tarvex::test {
 
-using Harness = tvx::test::Harness;
-
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public GameTest {
 protected:
-    explicit ScreenTest(eng::Size frame = eng::Size(1080, 1920),
-                        eng::Size design = eng::Size(640, 1136));
+    using GameTest::GameTest;
 
-    // The running scene's layer (the scene's first child after the camera).
-    template <class T>
-    T* layer() const {
-        for (eng::Node* child : h.scene()->getChildren()) {
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        }
-        return nullptr;
-    }
-
-    // Taps the centre of a node, in world coordinates.
-    void tapNode(const eng::Node* node);
-    static eng::Vec2 worldCentre(const eng::Node* node);
     // Button i of a dialog.
     static eng::MenuItem* modalButton(const ModalLayer* dialog, int index);
     static std::vector<eng::MenuItem*> modalButtons(const ModalLayer* dialog);
@@ -45,9 +29,6 @@ protected:
     std::vector<std::string> effectsPlayed() const;
     // Paths preloaded into the audio engine.
     std::vector<std::string> preloaded() const;
-
-    ScreenHost host;  // before the harness: the engine's end may still call the host
-    Harness h;
 };
 
 }  // namespace tarvex::test

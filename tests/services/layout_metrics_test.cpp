@@ -47,13 +47,13 @@ TEST_F(LayoutMetricsTest, DownBlankIsTheBannerBeyondTheBottomBar) {
     setFrame(eng::Size(1080, 1920));               // bottom bar 1.5 px
     EXPECT_FLOAT_EQ(Helper::getDownBlank(), 0.f);  // no banner method at all
     EXPECT_FLOAT_EQ(Helper::getRealFooterH(), 160.f);
-    host.setFooterAdHeight(0.f);
+    host.setFloat("getFooterAdHeight", 0.f);
     EXPECT_FLOAT_EQ(Helper::getDownBlank(), 0.f);
-    host.setFooterAdHeight(150.f);
+    host.setFloat("getFooterAdHeight", 150.f);
     EXPECT_NEAR(Helper::getDownBlank(), (150.f - 1.5f) * 640.f / 1080.f, 1e-3);
     EXPECT_NEAR(Helper::getRealFooterH(), (150.f - 1.5f) * 640.f / 1080.f + 160.f, 1e-3);
     setFrame(eng::Size(1080, 2340));  // bottom bar 113.625 px covers a 100 px banner
-    host.setFooterAdHeight(100.f);
+    host.setFloat("getFooterAdHeight", 100.f);
     EXPECT_FLOAT_EQ(Helper::getDownBlank(), 0.f);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/application.h"
@@ -16,6 +17,11 @@ struct LineCase {
     std::string text;
     StringMap expected;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StringsLineRules : public ::testing::TestWithParam<LineCase> {};
 
