@@ -14,7 +14,7 @@ each other when the engine samples a frame's edge. The sheet's width is the one
 that gives the smallest texture. The result depends only on
 the frame list, so it is the same on every build.
 
-The property list is the format the engine reads (cocos2d-style "format 2"):
+The property list is the format the engine reads ("format" 2):
 frames -> name -> frame, offset, rotated, sourceColorRect, sourceSize;
 metadata -> format, textureFileName, size. Frames are never trimmed or rotated.
 """
