@@ -279,7 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(store.getIntegerForKey("fuzz_probe", 0) == 12345 &&
               store.getStringForKey("fuzz_text", "") == text,
           "a write does not read back");
-    check(onDisk == !store.isMemoryOnly(), "a store that opened on disk cannot take writes");
+    if (onDisk && store.isMemoryOnly()) {
+        const auto lines = eng::recentLogLines();
+        check(false, "a store that opened on disk cannot take writes: " +
+                         (lines.empty() ? std::string("(nothing logged)") : lines.back()));
+    }
     if (onDisk) {
         before["fuzz_probe"] = std::int32_t(12345);
         before["fuzz_text"] = text;

@@ -170,6 +170,28 @@ bool hasStoreEncoding(sqlite3* db, Opened& out) {
     return false;
 }
 
+// A header may declare a file format that SQLite reads but will not write
+// (a write version above 2): such a file opens and reads like any other and
+// refuses the first write. Rewriting the user version with its own value is
+// a real write, so that shows now. False only on an error other than that.
+bool checkWritable(sqlite3* db, Opened& out) {
+    sqlite3_stmt* st = nullptr;
+    int version = 0;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const std::string sql = "PRAGMA user_version = " + std::to_string(version);
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_READONLY) {
+        out.readOnly = true;
+        return true;
+    }
+    if (rc == SQLITE_OK) return true;
+    out.result = classify(rc);
+    out.reason = sqlite3_errstr(rc);
+    return false;
+}
+
 // "file:" URI of a path, for the immutable read of a read-only store.
 std::string fileUri(const std::string& path) {
     static const char* kHex = "0123456789ABCDEF";
@@ -242,7 +264,8 @@ Opened tryOpen(const std::string& path, std::map<std::string, Store::Value>& cac
     // WAL + FULL: each autocommit write is synced before it returns.
     if (!exec(out.db, "PRAGMA journal_mode=WAL", out) ||
         !exec(out.db, "PRAGMA synchronous=FULL", out) ||
-        !exec(out.db, (std::string("CREATE TABLE IF NOT EXISTS ") + kTable).c_str(), out)) {
+        !exec(out.db, (std::string("CREATE TABLE IF NOT EXISTS ") + kTable).c_str(), out) ||
+        !checkWritable(out.db, out) || out.readOnly) {
         return out;
     }
     rc = sqlite3_prepare_v3(out.db,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/log.h"
@@ -324,6 +325,37 @@ TEST_F(StoreTest, ReadOnlyFileIsReadButNeverWritten) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits (see the child's checks)";
     EXPECT_EQ(readFile(path), before);
     EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+}
+
+// A header whose write version is above 2 declares a format SQLite reads but
+// will not write: every write would fail after a clean open. Found at open,
+// it is a read-only store, said once, instead of losing the first write.
+TEST_F(StoreTest, FileOfANewerWriteFormatIsReadOnly) {
+    constexpr std::size_t kWriteVersionByte = 18;
+    const std::string path = dbPath();
+    {
+        eng::Store s;
+        ASSERT_TRUE(s.open(path));
+        s.setIntegerForKey("coins", 77);
+    }
+    std::string bytes = readFile(path);
+    ASSERT_GT(bytes.size(), kWriteVersionByte);
+    bytes[kWriteVersionByte] = 3;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    eng::clearLogLines();
+    {
+        eng::Store s;
+        EXPECT_FALSE(s.open(path));
+        EXPECT_TRUE(s.isMemoryOnly());
+        EXPECT_FALSE(s.recoveredFromCorruption());
+        EXPECT_EQ(s.getIntegerForKey("coins", 0), 77);
+        s.setIntegerForKey("coins", 78);
+        EXPECT_EQ(s.getIntegerForKey("coins", 0), 78);
+    }
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("read-only"), std::string::npos) << lines[0];
+    EXPECT_EQ(readFile(path), bytes);
 }
 
 }  // namespace
