@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/host_natives.h"
+#include "desktop/words.h"
 
 namespace tarvex::desktop {
 namespace {
@@ -36,23 +37,6 @@ const CallbackSpec* findSpec(std::string_view name) {
         if (name == s.name) return &s;
     }
     return nullptr;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// Splits off the next whitespace-separated word.
-std::string_view nextWord(std::string_view& rest) {
-    rest = trim(rest);
-    const std::size_t end = rest.find_first_of(" \t");
-    std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    return word;
 }
 
 bool needsQuotes(const std::string& s) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "desktop/host_config.h"
+#include "desktop/words.h"
 
 namespace tarvex::desktop {
 namespace {
@@ -17,22 +18,6 @@ constexpr int kLastFrame = std::numeric_limits<int>::max() - 2;
 
 constexpr const char* kEventList =
     "tap, down, move, up, key, background, foreground, host, callback, clock, rng, dump";
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::string_view nextWord(std::string_view& rest) {
-    rest = trim(rest);
-    const std::size_t end = rest.find_first_of(" \t");
-    std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    return word;
-}
 
 // A '#' outside a double-quoted JSON string starts a comment.
 std::string_view stripComment(std::string_view line) {
