@@ -28,9 +28,10 @@ std::optional<long> field(const std::string& text, const std::string& name) {
 
 std::optional<MemoryFigures> parseProcStatus(const std::string& text) {
     const auto rss = field(text, "VmRSS");
+    const auto anon = field(text, "RssAnon");
     const auto peak = field(text, "VmHWM");
-    if (!rss || !peak) return std::nullopt;
-    return MemoryFigures{*rss, *peak};
+    if (!rss || !anon || !peak) return std::nullopt;
+    return MemoryFigures{*rss, *anon, *peak};
 }
 
 std::optional<MemoryFigures> currentMemory() {
@@ -63,8 +64,8 @@ void MemoryLog::write(std::uint64_t frame) {
     const auto m = currentMemory();
     if (!m) return;
     // Flushed line by line: a session that crashes still leaves its figures.
-    std::fprintf(file_, "{\"frame\": %llu, \"rss_kb\": %ld, \"peak_kb\": %ld}\n",
-                 static_cast<unsigned long long>(frame), m->residentKb, m->peakKb);
+    std::fprintf(file_, "{\"frame\": %llu, \"rss_kb\": %ld, \"anon_kb\": %ld, \"peak_kb\": %ld}\n",
+                 static_cast<unsigned long long>(frame), m->residentKb, m->anonymousKb, m->peakKb);
     std::fflush(file_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // `--memory-log FILE`: the process's resident memory at known frames of a
 // headless session, one JSON line each, so a long session shows whether it
-// grows: {"frame": 600, "rss_kb": 41234, "peak_kb": 42001}.
+// grows: {"frame": 600, "rss_kb": 41234, "anon_kb": 30112, "peak_kb": 42001}.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -11,11 +11,16 @@ namespace tarvex::desktop {
 
 struct MemoryFigures {
     long residentKb = 0;  // VmRSS
-    long peakKb = 0;      // VmHWM: the resident high-water mark
+    // RssAnon: the heap and other private memory. A leak shows here; the
+    // file-backed rest of VmRSS (code, fonts, the store's shared memory) comes
+    // and goes as the kernel reclaims page cache, so it says nothing about
+    // growth.
+    long anonymousKb = 0;
+    long peakKb = 0;  // VmHWM: the resident high-water mark
 };
 
-// Reads VmRSS and VmHWM from a /proc/<pid>/status text; nothing when either
-// is missing.
+// Reads VmRSS, RssAnon and VmHWM from a /proc/<pid>/status text; nothing
+// when any is missing.
 std::optional<MemoryFigures> parseProcStatus(const std::string& text);
 std::optional<MemoryFigures> currentMemory();
 

@@ -12,23 +12,28 @@
 namespace tarvex::desktop {
 namespace {
 
-TEST(MemoryLog, ReadsResidentAndPeakFromProcStatus) {
+TEST(MemoryLog, ReadsResidentAnonymousAndPeakFromProcStatus) {
     struct Case {
         const char* text;
-        std::optional<long> rss, peak;
+        std::optional<long> rss, anon, peak;
     };
+    const auto none = std::nullopt;
     const Case cases[] = {
-        {"Name:\ttarvex\nVmHWM:\t   42001 kB\nVmRSS:\t   41234 kB\nThreads:\t3\n", 41234, 42001},
-        {"VmRSS:\t7 kB\nVmHWM:\t9 kB", 7, 9},  // first line, no newline at the end
-        {"Name:\ttarvex\nVmRSS:\t   41234 kB\n", std::nullopt, std::nullopt},
-        {"VmRSS:\t kB\nVmHWM:\t9 kB\n", std::nullopt, std::nullopt},
-        {"XVmRSS:\t5 kB\nVmHWM:\t9 kB\n", std::nullopt, std::nullopt},
+        {"Name:\ttarvex\nVmHWM:\t   42001 kB\nVmRSS:\t   41234 kB\nRssAnon:\t   30112 kB\n"
+         "RssFile:\t   11122 kB\nThreads:\t3\n",
+         41234, 30112, 42001},
+        {"VmRSS:\t7 kB\nVmHWM:\t9 kB\nRssAnon:\t5 kB", 7, 5, 9},  // no newline at the end
+        {"Name:\ttarvex\nVmRSS:\t   41234 kB\nRssAnon:\t1 kB\n", none, none, none},
+        {"VmRSS:\t7 kB\nVmHWM:\t9 kB\n", none, none, none},
+        {"VmRSS:\t kB\nVmHWM:\t9 kB\nRssAnon:\t5 kB\n", none, none, none},
+        {"XVmRSS:\t5 kB\nVmHWM:\t9 kB\nRssAnon:\t5 kB\n", none, none, none},
     };
     for (const Case& c : cases) {
         const auto m = parseProcStatus(c.text);
         ASSERT_EQ(m.has_value(), c.rss.has_value()) << c.text;
         if (!m) continue;
         EXPECT_EQ(m->residentKb, *c.rss) << c.text;
+        EXPECT_EQ(m->anonymousKb, *c.anon) << c.text;
         EXPECT_EQ(m->peakKb, *c.peak) << c.text;
     }
 }
@@ -61,6 +66,8 @@ TEST(MemoryLog, LogsFrameZeroEveryTenSecondsAndTheLastFrame) {
         frames.push_back(j["frame"]);
         EXPECT_GT(j["rss_kb"].get<long>(), 0) << line;
         EXPECT_GE(j["peak_kb"].get<long>(), j["rss_kb"].get<long>()) << line;
+        EXPECT_GT(j["anon_kb"].get<long>(), 0) << line;
+        EXPECT_LE(j["anon_kb"].get<long>(), j["rss_kb"].get<long>()) << line;
     }
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{0, 600, 1200, 1249}));
 }
