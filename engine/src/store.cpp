@@ -416,35 +416,84 @@ void Store::setStringForKey(const std::string& key, const std::string& v) {
     write(key, v);
 }
 
-void Store::write(const std::string& key, Value v) {
-    std::lock_guard lock(mutex_);
-    if (db_) {
-        sqlite3_stmt* st = asStmt(insert_);
-        sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
-        if (const bool* b = std::get_if<bool>(&v)) {
-            sqlite3_bind_int(st, 2, kBool);
-            sqlite3_bind_int(st, 3, *b ? 1 : 0);
-        } else if (const std::int32_t* i = std::get_if<std::int32_t>(&v)) {
-            sqlite3_bind_int(st, 2, kInt);
-            sqlite3_bind_int(st, 3, *i);
-        } else {
-            const std::string& s = std::get<std::string>(v);
-            sqlite3_bind_int(st, 2, kString);
-            sqlite3_bind_text(st, 3, s.data(), int(s.size()), SQLITE_STATIC);
-        }
-        int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) {
-            // The disk went away under us: keep playing from memory.
-            logLine("store: writing " + path_ + " failed (" + sqlite3_errmsg(asDb(db_)) +
-                    "); keeping values in memory only");
-            sqlite3_finalize(st);
-            sqlite3_close_v2(asDb(db_));
-            db_ = insert_ = nullptr;
+namespace {
+
+int insertRow(sqlite3_stmt* st, const std::string& key, const Store::Value& v) {
+    sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (const bool* b = std::get_if<bool>(&v)) {
+        sqlite3_bind_int(st, 2, kBool);
+        sqlite3_bind_int(st, 3, *b ? 1 : 0);
+    } else if (const std::int32_t* i = std::get_if<std::int32_t>(&v)) {
+        sqlite3_bind_int(st, 2, kInt);
+        sqlite3_bind_int(st, 3, *i);
+    } else {
+        const std::string& text = std::get<std::string>(v);
+        sqlite3_bind_int(st, 2, kString);
+        sqlite3_bind_text(st, 3, text.data(), int(text.size()), SQLITE_STATIC);
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc;
+}
+
+// Every value in one transaction: one sync, and all or nothing.
+bool insertAll(Opened& o, const std::map<std::string, Store::Value>& values) {
+    if (sqlite3_exec(o.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    for (const auto& [key, value] : values) {
+        if (insertRow(o.insert, key, value) != SQLITE_DONE) {
+            sqlite3_exec(o.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
         }
     }
-    cache_[key] = std::move(v);
+    return sqlite3_exec(o.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+void Store::write(const std::string& key, Value v) {
+    std::lock_guard lock(mutex_);
+    const Value& stored = cache_[key] = std::move(v);
+    if (!db_) return;
+    const int rc = insertRow(asStmt(insert_), key, stored);
+    if (rc == SQLITE_DONE) return;
+    const std::string reason = sqlite3_errmsg(asDb(db_));
+    sqlite3_finalize(asStmt(insert_));
+    sqlite3_close_v2(asDb(db_));
+    db_ = insert_ = nullptr;
+    if (classify(rc) == OpenResult::Corrupt) {
+        replaceDamagedFile(reason);
+    } else {
+        // The disk went away under us: keep playing from memory.
+        logLine("store: writing " + path_ + " failed (" + reason +
+                "); keeping values in memory only");
+    }
+}
+
+// A file can pass the integrity check on open and still turn out damaged
+// when a write reaches a broken page, and it would do so at every launch.
+// The cache holds everything the file gave and every write since, so a fresh
+// file takes the cache and nothing is lost.
+void Store::replaceDamagedFile(const std::string& reason) {
+    const std::string what = "store: writing " + path_ + " found it damaged (" + reason + ")";
+    std::string movedTo;
+    if (!moveAside(path_, movedTo)) {
+        logLine(what + " and it cannot be moved aside; keeping values in memory only");
+        return;
+    }
+    recovered_ = true;
+    std::map<std::string, Value> none;
+    Opened o = tryOpen(path_, none);
+    if (o.result != OpenResult::Ok || o.readOnly || !insertAll(o, cache_)) {
+        closeOpened(o);
+        logLine(what + "; moved aside to " + movedTo +
+                " but a fresh store cannot be created; keeping values in memory only");
+        return;
+    }
+    db_ = o.db;
+    insert_ = o.insert;
+    logLine(what + "; moved aside to " + movedTo + " and saved the " +
+            std::to_string(cache_.size()) + " values in memory to a fresh store");
 }
 
 }  // namespace eng

@@ -256,6 +256,62 @@ TEST_F(StoreTest, FileOfAnotherShapeIsMovedAside) {
     }
 }
 
+// The damage lies where the integrity check does not look: the key index's
+// page emptied and marked as a table page (the check walks each tree's pages
+// but neither compares an index with its table nor the kinds of their pages).
+// The file opens and reads cleanly; the first write reaches the index and
+// fails as corrupt.
+TEST_F(StoreTest, FileFoundDamagedByAWriteIsReplacedWithEverythingInMemory) {
+    constexpr std::size_t kPageSizeOffset = 16;
+    constexpr int kKeyIndexPage = 3;
+    constexpr char kIndexLeaf = 0x0a, kTableLeaf = 0x0d;
+    const std::string path = dbPath();
+    {
+        eng::Store s;
+        ASSERT_TRUE(s.open(path));
+        s.setIntegerForKey("coin", 1200);
+        s.setStringForKey("version", "1.0.0");
+    }
+    std::string bytes = readFile(path);
+    ASSERT_GT(bytes.size(), kPageSizeOffset + 1);
+    const std::size_t pageSize = (std::size_t(std::uint8_t(bytes[kPageSizeOffset])) << 8) |
+                                 std::uint8_t(bytes[kPageSizeOffset + 1]);
+    const std::size_t indexPage = pageSize * (kKeyIndexPage - 1);
+    ASSERT_GT(bytes.size(), indexPage);
+    ASSERT_EQ(bytes[indexPage], kIndexLeaf);
+    // An empty leaf: no cells, no free blocks, content area at the page end.
+    const char emptyLeaf[8] = {kTableLeaf, 0, 0, 0, 0, char(pageSize >> 8), char(pageSize), 0};
+    bytes.replace(indexPage, sizeof emptyLeaf, emptyLeaf, sizeof emptyLeaf);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    eng::clearLogLines();
+    {
+        eng::Store s;
+        ASSERT_TRUE(s.open(path));
+        ASSERT_FALSE(s.recoveredFromCorruption());
+        ASSERT_TRUE(eng::recentLogLines().empty()) << eng::recentLogLines()[0];
+        EXPECT_EQ(s.getIntegerForKey("coin", 0), 1200);
+        s.setIntegerForKey("highscore", 345);
+        EXPECT_FALSE(s.isMemoryOnly());
+        EXPECT_TRUE(s.recoveredFromCorruption());
+        s.setIntegerForKey("coin", 1300);
+    }
+    // Kept for a look, as the open left it (its WAL already folded in).
+    EXPECT_GE(fs::file_size(path + ".corrupt-1"), bytes.size());
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(".corrupt-1"), std::string::npos) << lines[0];
+    eng::clearLogLines();
+    eng::Store again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_FALSE(again.recoveredFromCorruption());
+    EXPECT_TRUE(eng::recentLogLines().empty());
+    EXPECT_EQ(again.getIntegerForKey("coin", 0), 1300);
+    EXPECT_EQ(again.getIntegerForKey("highscore", 0), 345);
+    EXPECT_EQ(again.getStringForKey("version", ""), "1.0.0");
+    EXPECT_EQ(again.entries().size(), 3u);
+}
+
 TEST_F(StoreTest, ZeroByteFileIsAnEmptyStore) {
     const std::string path = dir_.write("save.db", std::string());
     eng::Store s;

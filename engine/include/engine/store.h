@@ -7,8 +7,9 @@
 // A missing file starts empty. A file that is not a usable store is moved
 // aside (renamed with a ".corrupt-<n>" suffix, with its -wal/-shm files),
 // a fresh store is created, and one line is logged; if even that fails, the
-// store keeps working in memory only. Reading a key stored with another kind
-// returns the default.
+// store keeps working in memory only. A file found damaged by a write is
+// moved aside the same way and a fresh one receives every value in memory. Reading a key stored
+// with another kind returns the default.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,7 +32,8 @@ public:
     bool open(const std::string& path);
     void close();
     const std::string& path() const { return path_; }
-    // True when the last open found the file unusable and moved it aside.
+    // True when the last open, or a write since, found the file unusable and
+    // moved it aside.
     bool recoveredFromCorruption() const { return recovered_; }
     // True when writes cannot reach disk (read-only or failed file).
     bool isMemoryOnly() const;
@@ -55,6 +57,7 @@ public:
 
 private:
     void write(const std::string& key, Value v);
+    void replaceDamagedFile(const std::string& reason);
     mutable std::mutex mutex_;
     std::map<std::string, Value> cache_;
     std::string path_;
