@@ -3,78 +3,12 @@
 // The allocation counter proves that a steady frame never touches the heap.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "alloc_counter.h"
 #include "engine/all.h"
 
 namespace {
 
-// Counts every global allocation of the process; read around the measured
-// frames only.
-std::size_t gAllocations = 0;
-
-void* countedAlloc(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc(std::size_t n, std::align_val_t align) {
-    ++gAllocations;
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return countedAlloc(n);
-}
-void* operator new[](std::size_t n) {
-    return countedAlloc(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return countedAlignedAlloc(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return countedAlignedAlloc(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-namespace {
+using tvx::bench::allocationCount;
 
 constexpr int kSprites = 300;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -108,19 +42,19 @@ void BM_FrameStep(benchmark::State& state) {
     eng::Engine engine(config);
     eng::Director& director = engine.director();
     director.getView()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
-    const std::size_t setupStart = gAllocations;
+    const std::size_t setupStart = allocationCount();
     director.runWithScene(buildScene());
     // Warm up: every vector reaches its steady capacity.
     for (int i = 0; i < 120; ++i) director.step(kFrame);
 
     // Building the scene must have been seen by the hook, or a zero below
     // would prove nothing.
-    const std::size_t setupAllocations = gAllocations - setupStart;
+    const std::size_t setupAllocations = allocationCount() - setupStart;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = gAllocations;
+        const std::size_t before = allocationCount();
         director.step(kFrame);
-        allocations += gAllocations - before;
+        allocations += allocationCount() - before;
         benchmark::DoNotOptimize(director.drawList().vertices().data());
     }
     state.counters["allocs_per_frame"] =

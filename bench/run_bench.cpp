@@ -7,90 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "harness/harness.h"
 #include "run/game_layer.h"
 #include "services/helper.h"
-
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<std::size_t> gAllocations{0};
-
-void* allocate(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return allocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return allocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -192,29 +115,26 @@ Session playTenMinutes(bool sound) {
     for (int frame = 0; frame < kGameSeconds * kFramesPerSecond; ++frame) {
         const int fields = run->coinFields;
         const int coins = run->coins;
-        const std::size_t before = gAllocations.load();
-        gCounting = true;
+        const std::size_t before = tvx::bench::allocationCount();
         const auto start = std::chrono::steady_clock::now();
         run->startGame(kDt);
         const auto end = std::chrono::steady_clock::now();
-        gCounting = false;
         FrameRecord record;
         record.micros = std::chrono::duration<double, std::micro>(end - start).count();
-        record.allocations = gAllocations.load() - before;
+        record.allocations = tvx::bench::allocationCount() - before;
         // A segment's distance is exactly 0 only after the frame that laid it.
         record.laid = run->scrolledA == 0.f || run->scrolledB == 0.f || run->coinFields != fields;
         record.pickedUp = run->coins != coins;
         bot.queue(h.director(), frame);
-        const std::size_t beforeDirector = gAllocations.load();
-        gCounting = true;
+        const std::size_t beforeDirector = tvx::bench::allocationCount();
         const auto directorStart = std::chrono::steady_clock::now();
         h.step();
         const auto directorEnd = std::chrono::steady_clock::now();
-        gCounting = false;
         record.frameMicros =
             record.micros +
             std::chrono::duration<double, std::micro>(directorEnd - directorStart).count();
-        record.frameAllocations = record.allocations + (gAllocations.load() - beforeDirector);
+        record.frameAllocations =
+            record.allocations + (tvx::bench::allocationCount() - beforeDirector);
         frames.push_back(record);
         holdEffects(run);
     }
