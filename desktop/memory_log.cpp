@@ -1,5 +1,7 @@
 #include "desktop/memory_log.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +41,14 @@ std::optional<MemoryFigures> currentMemory() {
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    return parseProcStatus(text.str());
+    auto figures = parseProcStatus(text.str());
+#ifdef __GLIBC__
+    if (figures) {
+        const struct mallinfo2 heap = mallinfo2();
+        figures->heapKb = long((heap.uordblks + heap.hblkhd) / 1024);
+    }
+#endif
+    return figures;
 }
 
 MemoryLog::~MemoryLog() {
@@ -64,8 +73,11 @@ void MemoryLog::write(std::uint64_t frame) {
     const auto m = currentMemory();
     if (!m) return;
     // Flushed line by line: a session that crashes still leaves its figures.
-    std::fprintf(file_, "{\"frame\": %llu, \"rss_kb\": %ld, \"anon_kb\": %ld, \"peak_kb\": %ld}\n",
-                 static_cast<unsigned long long>(frame), m->residentKb, m->anonymousKb, m->peakKb);
+    std::fprintf(file_,
+                 "{\"frame\": %llu, \"rss_kb\": %ld, \"anon_kb\": %ld, \"heap_kb\": %ld, "
+                 "\"peak_kb\": %ld}\n",
+                 static_cast<unsigned long long>(frame), m->residentKb, m->anonymousKb, m->heapKb,
+                 m->peakKb);
     std::fflush(file_);
 }
 

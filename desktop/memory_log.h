@@ -1,7 +1,8 @@
 #pragma once
 // `--memory-log FILE`: the process's resident memory at known frames of a
 // headless session, one JSON line each, so a long session shows whether it
-// grows: {"frame": 600, "rss_kb": 41234, "anon_kb": 30112, "peak_kb": 42001}.
+// grows: {"frame": 600, "rss_kb": 41234, "anon_kb": 30112, "heap_kb": 21350,
+// "peak_kb": 42001}.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -17,11 +18,18 @@ struct MemoryFigures {
     // growth.
     long anonymousKb = 0;
     long peakKb = 0;  // VmHWM: the resident high-water mark
+    // What the program holds from malloc right now, by the allocator's own
+    // count. Freed memory the allocator keeps for reuse (or cannot hand back
+    // because a live block sits above it) stays in RssAnon for a while, so
+    // only this figure tells growth from a transient peak. -1 when the C
+    // library cannot say.
+    long heapKb = -1;
 };
 
 // Reads VmRSS, RssAnon and VmHWM from a /proc/<pid>/status text; nothing
 // when any is missing.
 std::optional<MemoryFigures> parseProcStatus(const std::string& text);
+// The process's own figures, heapKb included.
 std::optional<MemoryFigures> currentMemory();
 
 class MemoryLog {

@@ -5,7 +5,7 @@
 #            bot expects, so a bot out of step with the game fails the soak;
 #   memory   three times, no dumps (nothing is drawn, as on a phone the
 #            drawing is the GPU's), with --memory-log: peak RSS and the growth
-#            of anonymous memory between the first and the last ten minutes,
+#            of the heap in use between the first and the last ten minutes,
 #            the smallest of the three judged (limit 1 MB).
 # The host logs of every run must be identical: the same session.
 #

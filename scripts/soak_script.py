@@ -275,6 +275,8 @@ def growth_of(log):
         samples = [json.loads(line) for line in lines if line.strip()]
     if not samples:
         return None, [f"{log}: the log is empty"]
+    if any(m.get("heap_kb", -1) < 0 for m in samples):
+        return None, [f"{log}: the player could not read its heap figure"]
     window = WINDOW_MINUTES * FRAMES_PER_MINUTE
     end = samples[-1]["frame"] + 1
     if end < 2 * window:
@@ -284,25 +286,29 @@ def growth_of(log):
         return [m[key] for m in samples
                 if (m["frame"] <= window if first else m["frame"] >= end - window)]
 
+    def rise(key):
+        return max(sizes(key, False)) - max(sizes(key, True))
+
     at_window = next(m for m in samples if m["frame"] >= window)
-    growth = max(sizes("anon_kb", False)) - max(sizes("anon_kb", True))
     report = [f"frames            {end} ({end / FRAMES_PER_MINUTE:.1f} min of game time)",
               f"peak RSS          {max(m['peak_kb'] for m in samples)} kB"]
-    for key, name in (("rss_kb", "RSS"), ("anon_kb", "anonymous")):
+    for key, name in (("rss_kb", "RSS"), ("anon_kb", "anonymous"), ("heap_kb", "heap")):
         last = sizes(key, False)
         report.append(f"{name + ',':<11}at {WINDOW_MINUTES} min {at_window[key]} kB, "
-                      f"last {WINDOW_MINUTES} min {min(last)}..{max(last)} kB")
-    return growth, report
+                      f"last {WINDOW_MINUTES} min {min(last)}..{max(last)} kB, "
+                      f"highest rises {rise(key):+d} kB")
+    return rise("heap_kb"), report
 
 
 def memory(logs):
     """The growth between the first and the last ten minutes: the highest
-    anonymous resident size (the heap, where a leak lands) of each window
-    compared. The file-backed rest of the resident size rises and falls as
-    the kernel reclaims page cache, and the host thread's allocations
-    interleave with the game's as the scheduler lets them, so one run can
-    show a few hundred kB either way; the session is played several times
-    and the smallest growth judged. A leak grows in every run."""
+    heap in use (what the game holds from malloc, where a leak lands) of each
+    window compared. The resident size also carries what the allocator keeps
+    after a free (a 2-3 MB peak that stays for minutes when a live block sits
+    above it) and page cache the kernel takes back at will: shown, not
+    judged. The session is played several times, as the host thread's work
+    interleaves with the game's by scheduling; the smallest growth is judged.
+    A leak grows in every run."""
     results = [growth_of(log) for log in logs]
     for growth, report in results:
         if growth is None:
@@ -312,7 +318,7 @@ def memory(logs):
     print("\n".join(results[best][1]))
     every = ", ".join(f"{g:+d}" for g, _ in results)
     growth = results[best][0]
-    print(f"growth            {growth:+d} kB (highest anonymous size of the last "
+    print(f"growth            {growth:+d} kB (highest heap in use of the last "
           f"{WINDOW_MINUTES} min minus that of the first, smallest of {len(results)} runs: "
           f"{every} kB; limit {GROWTH_LIMIT_KB} kB)")
     return 0 if growth <= GROWTH_LIMIT_KB else 1

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -38,6 +39,24 @@ TEST(MemoryLog, ReadsResidentAnonymousAndPeakFromProcStatus) {
     }
 }
 
+TEST(MemoryLog, HeapFigureFollowsWhatTheProgramHolds) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps its own count";
+#endif
+    constexpr long kBlockKb = 8 * 1024;
+    constexpr long kSlackKb = 256;
+    const auto before = currentMemory();
+    ASSERT_TRUE(before);
+    ASSERT_GT(before->heapKb, 0);
+    auto block = std::make_unique<char[]>(std::size_t(kBlockKb) * 1024);
+    const auto holding = currentMemory();
+    block.reset();
+    const auto after = currentMemory();
+    ASSERT_TRUE(holding && after);
+    EXPECT_GE(holding->heapKb - before->heapKb, kBlockKb - kSlackKb);
+    EXPECT_LE(after->heapKb - before->heapKb, kSlackKb);
+}
+
 int runHeadless(const std::vector<std::string>& args, std::string* err) {
     auto o = parseOptions(args);
     if (!o) {
@@ -68,6 +87,7 @@ TEST(MemoryLog, LogsFrameZeroEveryTenSecondsAndTheLastFrame) {
         EXPECT_GE(j["peak_kb"].get<long>(), j["rss_kb"].get<long>()) << line;
         EXPECT_GT(j["anon_kb"].get<long>(), 0) << line;
         EXPECT_LE(j["anon_kb"].get<long>(), j["rss_kb"].get<long>()) << line;
+        EXPECT_TRUE(j.contains("heap_kb")) << line;
     }
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{0, 600, 1200, 1249}));
 }
