@@ -12,10 +12,9 @@ namespace tarvex::desktop {
 
 struct MemoryFigures {
     long residentKb = 0;  // VmRSS
-    // RssAnon: the heap and other private memory. A leak shows here; the
+    // RssAnon: the resident part of the heap and other private memory. The
     // file-backed rest of VmRSS (code, fonts, the store's shared memory) comes
-    // and goes as the kernel reclaims page cache, so it says nothing about
-    // growth.
+    // and goes as the kernel reclaims page cache.
     long anonymousKb = 0;
     long peakKb = 0;  // VmHWM: the resident high-water mark
     // What the program holds from malloc right now, by the allocator's own

@@ -48,6 +48,33 @@ OpenResult classify(int code) {
                                                                    : OpenResult::Unavailable;
 }
 
+// Records why SQLite failed; false, for the checks to return.
+bool failed(Opened& out, int rc) {
+    out.result = classify(rc);
+    out.reason = sqlite3_errstr(rc);
+    return false;
+}
+
+// Records why the file is not a usable store; false, for the checks to return.
+bool unusable(Opened& out, std::string reason) {
+    out.result = OpenResult::Corrupt;
+    out.reason = std::move(reason);
+    return false;
+}
+
+// The first column of a one-row statement's row ("" when it gives none).
+bool firstText(sqlite3* db, const char* sql, std::string& value, Opened& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    value.clear();
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (text) value = text;
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE || failed(out, rc);
+}
+
 bool exec(sqlite3* db, const char* sql, Opened& out) {
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
@@ -77,30 +104,13 @@ bool loadRows(sqlite3* db, std::map<std::string, Store::Value>& cache, Opened& o
         }
     }
     sqlite3_finalize(st);
-    if (rc == SQLITE_DONE) return true;
-    out.result = classify(rc);
-    out.reason = sqlite3_errstr(rc);
-    return false;
+    return rc == SQLITE_DONE || failed(out, rc);
 }
 
 bool checkIntegrity(sqlite3* db, Opened& out) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
     std::string verdict;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        verdict = text ? text : "";
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK) {
-        out.result = classify(rc);
-        out.reason = sqlite3_errstr(rc);
-        return false;
-    }
-    if (verdict == "ok") return true;
-    out.result = OpenResult::Corrupt;
-    out.reason = "integrity check: " + verdict;
-    return false;
+    if (!firstText(db, "PRAGMA quick_check", verdict, out)) return false;
+    return verdict == "ok" || unusable(out, "integrity check: " + verdict);
 }
 
 void closeOpened(Opened& o) {
@@ -136,38 +146,16 @@ bool hasStoreTable(sqlite3* db, bool& found, Opened& out) {
         }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        out.result = classify(rc);
-        out.reason = sqlite3_errstr(rc);
-        return false;
-    }
-    if (foreign.empty()) return true;
-    out.result = OpenResult::Corrupt;
-    out.reason = "not the store's schema: " + foreign;
-    return false;
+    if (rc != SQLITE_DONE) return failed(out, rc);
+    return foreign.empty() || unusable(out, "not the store's schema: " + foreign);
 }
 
 // SQLite turns texts into a UTF-16 file's encoding, which cannot carry bytes
 // that are not UTF-8: the store keeps texts byte for byte only in UTF-8.
 bool hasStoreEncoding(sqlite3* db, Opened& out) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &st, nullptr);
     std::string encoding;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        encoding = text ? text : "";
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_OK) {
-        out.result = classify(rc);
-        out.reason = sqlite3_errstr(rc);
-        return false;
-    }
-    if (encoding == "UTF-8") return true;
-    out.result = OpenResult::Corrupt;
-    out.reason = "not the store's encoding: " + encoding;
-    return false;
+    if (!firstText(db, "PRAGMA encoding", encoding, out)) return false;
+    return encoding == "UTF-8" || unusable(out, "not the store's encoding: " + encoding);
 }
 
 // A header may declare a file format that SQLite reads but will not write
@@ -186,10 +174,7 @@ bool checkWritable(sqlite3* db, Opened& out) {
         out.readOnly = true;
         return true;
     }
-    if (rc == SQLITE_OK) return true;
-    out.result = classify(rc);
-    out.reason = sqlite3_errstr(rc);
-    return false;
+    return rc == SQLITE_OK || failed(out, rc);
 }
 
 // "file:" URI of a path, for the immutable read of a read-only store.

@@ -8,8 +8,8 @@
 // aside (renamed with a ".corrupt-<n>" suffix, with its -wal/-shm files),
 // a fresh store is created, and one line is logged; if even that fails, the
 // store keeps working in memory only. A file found damaged by a write is
-// moved aside the same way and a fresh one receives every value in memory. Reading a key stored
-// with another kind returns the default.
+// moved aside the same way and a fresh one receives every value in memory.
+// Reading a key stored with another kind returns the default.
 #include <cstdint>
 #include <map>
 #include <mutex>
