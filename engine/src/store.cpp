@@ -291,7 +291,9 @@ Store::~Store() {
 }
 
 bool Store::open(const std::string& path) {
+    std::lock_guard writer(writer_);
     std::lock_guard lock(mutex_);
+    pending_.clear();
     if (db_) {
         sqlite3_finalize(asStmt(insert_));
         sqlite3_close_v2(asDb(db_));
@@ -343,7 +345,9 @@ bool Store::open(const std::string& path) {
 }
 
 void Store::close() {
+    std::lock_guard writer(writer_);
     std::lock_guard lock(mutex_);
+    pending_.clear();
     sqlite3_finalize(asStmt(insert_));
     sqlite3_close_v2(asDb(db_));
     db_ = insert_ = nullptr;
@@ -436,15 +440,67 @@ bool insertAll(Opened& o, const std::map<std::string, Store::Value>& values) {
 
 }  // namespace
 
+Store::Batch::Batch() : Batch(Store::get()) {}
+
+Store::Batch::Batch(Store& store) : store_(store) {
+    store_.writer_.lock();
+    ++store_.batchDepth_;
+}
+
+Store::Batch::~Batch() {
+    if (--store_.batchDepth_ == 0 && !store_.pending_.empty()) {
+        std::set<std::string> keys;
+        keys.swap(store_.pending_);
+        bool committed;
+        {
+            std::lock_guard lock(store_.mutex_);
+            committed = store_.commit(keys);
+        }
+        if (committed && store_.commitObserver_) store_.commitObserver_(store_.commits_);
+    }
+    store_.writer_.unlock();
+}
+
+void Store::setCommitObserver(std::function<void(std::uint64_t)> observer) {
+    std::lock_guard writer(writer_);
+    commitObserver_ = std::move(observer);
+}
+
 void Store::write(const std::string& key, Value v) {
-    std::lock_guard lock(mutex_);
-    const Value& stored = cache_[key] = std::move(v);
-    if (!db_) return;
-    const int rc = insertRow(asStmt(insert_), key, stored);
-    if (rc == SQLITE_DONE) return;
-    const std::string reason = sqlite3_errmsg(asDb(db_));
+    std::lock_guard writer(writer_);
+    bool committed;
+    {
+        std::lock_guard lock(mutex_);
+        cache_[key] = std::move(v);
+        if (batchDepth_ > 0) {
+            pending_.insert(key);
+            return;
+        }
+        committed = commit({key});
+    }
+    if (committed && commitObserver_) commitObserver_(commits_);
+}
+
+bool Store::commit(const std::set<std::string>& keys) {
+    if (!db_) return false;
+    sqlite3* db = asDb(db_);
+    // One key commits on its own; several need an explicit transaction so
+    // that none of them reaches the file without the others.
+    const bool grouped = keys.size() > 1;
+    int rc = grouped ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    for (auto it = keys.begin(); rc == SQLITE_OK && it != keys.end(); ++it) {
+        rc = insertRow(asStmt(insert_), *it, cache_.at(*it));
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (grouped && rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        ++commits_;
+        return true;
+    }
+    const std::string reason = sqlite3_errmsg(db);
+    if (grouped) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_finalize(asStmt(insert_));
-    sqlite3_close_v2(asDb(db_));
+    sqlite3_close_v2(db);
     db_ = insert_ = nullptr;
     if (classify(rc) == OpenResult::Corrupt) {
         replaceDamagedFile(reason);
@@ -453,6 +509,7 @@ void Store::write(const std::string& key, Value v) {
         logLine("store: writing " + path_ + " failed (" + reason +
                 "); keeping values in memory only");
     }
+    return false;
 }
 
 // A file can pass the integrity check on open and still turn out damaged

@@ -113,6 +113,69 @@ std::string threadKey(int thread, int index) {
     return key;
 }
 
+TEST_F(StoreTest, BatchReachesTheFileWholeWhenItEnds) {
+    eng::Store s;
+    ASSERT_TRUE(s.open(dbPath()));
+    std::vector<std::uint64_t> commits;
+    s.setCommitObserver([&commits](std::uint64_t n) { commits.push_back(n); });
+    auto onDisk = [this] {
+        eng::Store reader;
+        EXPECT_TRUE(reader.open(dbPath()));
+        return reader.entries();
+    };
+    {
+        eng::Store::Batch outer(s);
+        s.setIntegerForKey("rank", 2);
+        {
+            eng::Store::Batch inner(s);
+            s.setIntegerForKey("coin", 40);
+            s.setStringForKey("note", "paid");
+        }
+        // The inner batch joined the outer one: nothing has reached the file,
+        // while this store already reads every value.
+        EXPECT_TRUE(onDisk().empty());
+        EXPECT_EQ(s.getIntegerForKey("coin", 0), 40);
+        EXPECT_EQ(s.getIntegerForKey("rank", 0), 2);
+        s.setIntegerForKey("coin", 30);
+    }
+    const auto saved = onDisk();
+    EXPECT_EQ(saved.size(), 3u);
+    EXPECT_EQ(std::get<std::int32_t>(saved.at("coin")), 30);
+    EXPECT_EQ(std::get<std::int32_t>(saved.at("rank")), 2);
+    EXPECT_EQ(commits, std::vector<std::uint64_t>{1});
+    s.setIntegerForKey("coin", 31);  // outside a batch: a commit of its own
+    { eng::Store::Batch empty(s); }  // nothing written: no commit
+    EXPECT_EQ(commits, (std::vector<std::uint64_t>{1, 2}));
+}
+
+// Every thread adds to one counter inside a batch: if another thread's write
+// could land between a batch's read and its write, increments would be lost.
+TEST_F(StoreTest, ReadModifyWriteInsideABatchIsNotInterleaved) {
+    constexpr int kThreads = 6, kRounds = 400;
+    for (const bool onFile : {false, true}) {
+        eng::Store s;
+        ASSERT_TRUE(s.open(onFile ? dbPath() : ""));
+        const int rounds = onFile ? kRounds / 20 : kRounds;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&s, t, rounds] {
+                for (int i = 0; i < rounds; ++i) {
+                    eng::Store::Batch batch(s);
+                    const std::int32_t before = s.getIntegerForKey("counter", 0);
+                    if (i % 2) std::this_thread::yield();
+                    s.setIntegerForKey("counter", before + 1);
+                    s.setIntegerForKey(threadKey(t, 0), i + 1);
+                }
+            });
+        }
+        for (auto& th : threads) th.join();
+        EXPECT_EQ(s.getIntegerForKey("counter", 0), kThreads * rounds) << "file: " << onFile;
+    }
+    eng::Store reopened;
+    ASSERT_TRUE(reopened.open(dbPath()));
+    EXPECT_EQ(reopened.getIntegerForKey("counter", 0), kThreads * (kRounds / 20));
+}
+
 TEST_F(StoreTest, ConcurrentWritersAndReadersLoseNothing) {
     constexpr int kThreads = 8, kWrites = 50;
     {

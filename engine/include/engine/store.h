@@ -1,8 +1,9 @@
 #pragma once
 // The persistent key-value store: booleans, 32-bit integers and strings by
-// key, on SQLite. Reads are served from memory; every write goes to disk
-// before it returns (durable on its own; flush() exists for callers that ask
-// for it and has nothing left to do). Safe to call from any thread.
+// key, on SQLite. Reads are served from memory; a write outside a Batch goes
+// to disk before it returns (durable on its own; flush() exists for callers
+// that ask for it and has nothing left to do). Values that only make sense
+// together are written inside one Batch. Safe to call from any thread.
 //
 // A missing file starts empty. A file that is not a usable store is moved
 // aside (renamed with a ".corrupt-<n>" suffix, with its -wal/-shm files),
@@ -11,9 +12,11 @@
 // moved aside the same way and a fresh one receives every value in memory.
 // Reading a key stored with another kind returns the default.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -22,6 +25,25 @@ namespace eng {
 class Store {
 public:
     using Value = std::variant<bool, std::int32_t, std::string>;
+
+    // Writes that belong together. While a Batch lives, its thread's writes
+    // are seen at once by every read and reach the file in one transaction
+    // when the outermost Batch ends: all of them or none. Other threads'
+    // writes and batches wait until then, so a read-modify-write inside a
+    // batch cannot interleave with another thread's. Nested batches join the
+    // outermost one. A commit that fails leaves the values in memory and the
+    // store memory-only, as a failed single write does.
+    class Batch {
+    public:
+        Batch();  // on the current engine's store
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Store& store_;
+    };
 
     // The current engine's store.
     static Store& get();
@@ -46,6 +68,11 @@ public:
     void setStringForKey(const std::string& key, const std::string& v);
     void flush() {}
 
+    // Called after every transaction that reached the file, with the count
+    // of such commits since the store was made (kill tests stop the process
+    // there). Runs on the writing thread, which may read but not write.
+    void setCommitObserver(std::function<void(std::uint64_t)> observer);
+
     // Every stored key and value (dumps, tests).
     std::map<std::string, Value> entries() const;
     std::optional<Value> find(const std::string& key) const;
@@ -57,7 +84,16 @@ public:
 
 private:
     void write(const std::string& key, Value v);
+    // Writes the keys' cached values in one transaction; mutex_ held.
+    bool commit(const std::set<std::string>& keys);
     void replaceDamagedFile(const std::string& reason);
+    // Held by a batch for its whole life and by every write, so that another
+    // thread's write can neither join nor split a batch. Taken before mutex_.
+    std::recursive_mutex writer_;
+    int batchDepth_ = 0;             // writer_ held
+    std::set<std::string> pending_;  // keys written in the open batch
+    std::function<void(std::uint64_t)> commitObserver_;
+    std::uint64_t commits_ = 0;
     mutable std::mutex mutex_;
     std::map<std::string, Value> cache_;
     std::string path_;
