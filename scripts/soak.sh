@@ -4,9 +4,11 @@
 #   checked  dumps at the bot's checkpoints, each compared with the screen the
 #            bot expects, so a bot out of step with the game fails the soak;
 #   memory   three times, no dumps (nothing is drawn, as on a phone the
-#            drawing is the GPU's), with --memory-log: peak RSS and the growth
-#            of the heap in use between the first and the last ten minutes,
-#            the smallest of the three judged (limit 1 MB).
+#            drawing is the GPU's), with --memory-log: peak RSS, the growth
+#            of the heap in use between the first and the last ten minutes
+#            (limit 1 MB) and the slope of a line fitted to it after the
+#            first ten minutes (limit below 1 MB an hour), the smallest of
+#            the three runs judged for each.
 # The host logs of every run must be identical: the same session.
 #
 # usage: scripts/soak.sh [BUILD_DIR]   (default build/release; built if needed)

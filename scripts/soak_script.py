@@ -265,14 +265,41 @@ def check(script, dump_dir):
 
 
 FRAMES_PER_MINUTE = 3600
+FRAMES_PER_HOUR = 60 * FRAMES_PER_MINUTE
 WINDOW_MINUTES = 10
 GROWTH_LIMIT_KB = 1024
+# A start-up peak in the first window can hide steady growth from the window
+# comparison; a line fitted to the heap after warm-up cannot be fooled so.
+SLOPE_LIMIT_KB_PER_HOUR = 1024
+
+
+def slope_of(samples, warm_up_frames):
+    """Least-squares slope of the heap in use after warm-up, kB an hour."""
+    points = [(m["frame"], m["heap_kb"]) for m in samples if m["frame"] >= warm_up_frames]
+    if len(points) < 2:
+        return None
+    n = len(points)
+    mean_x = sum(x for x, _ in points) / n
+    mean_y = sum(y for _, y in points) / n
+    sxx = sum((x - mean_x) ** 2 for x, _ in points)
+    sxy = sum((x - mean_x) * (y - mean_y) for x, y in points)
+    return sxy / sxx * FRAMES_PER_HOUR if sxx else None
 
 
 def growth_of(log):
-    """(growth, report lines) of one memory log, or (None, reason)."""
+    """(growth, slope, report lines) of one memory log, or (None, None, reason)."""
     with open(log, encoding="utf-8") as lines:
         samples = [json.loads(line) for line in lines if line.strip()]
+    growth, report = window_growth(log, samples)
+    if growth is None:
+        return None, None, report
+    slope = slope_of(samples, WINDOW_MINUTES * FRAMES_PER_MINUTE)
+    report.append(f"heap slope        {slope:+.0f} kB an hour after the first {WINDOW_MINUTES} min")
+    return growth, slope, report
+
+
+def window_growth(log, samples):
+    """(growth, report lines) between the first and last windows, or (None, reason)."""
     if not samples:
         return None, [f"{log}: the log is empty"]
     if any(m.get("heap_kb", -1) < 0 for m in samples):
@@ -308,20 +335,25 @@ def memory(logs):
     above it) and page cache the kernel takes back at will: shown, not
     judged. The session is played several times, as the host thread's work
     interleaves with the game's by scheduling; the smallest growth is judged.
-    A leak grows in every run."""
+    A leak grows in every run. The slope of a line fitted to the heap after
+    the first window is judged as well, smallest of the runs likewise."""
     results = [growth_of(log) for log in logs]
-    for growth, report in results:
+    for growth, _, report in results:
         if growth is None:
             print("\n".join(report))
             return 1
     best = min(range(len(results)), key=lambda i: results[i][0])
-    print("\n".join(results[best][1]))
-    every = ", ".join(f"{g:+d}" for g, _ in results)
+    print("\n".join(results[best][2]))
+    every = ", ".join(f"{g:+d}" for g, _, _ in results)
     growth = results[best][0]
     print(f"growth            {growth:+d} kB (highest heap in use of the last "
           f"{WINDOW_MINUTES} min minus that of the first, smallest of {len(results)} runs: "
           f"{every} kB; limit {GROWTH_LIMIT_KB} kB)")
-    return 0 if growth <= GROWTH_LIMIT_KB else 1
+    slope = min(s for _, s, _ in results)
+    slopes = ", ".join(f"{s:+.0f}" for _, s, _ in results)
+    print(f"slope             {slope:+.0f} kB an hour (smallest of {len(results)} runs: "
+          f"{slopes}; limit below {SLOPE_LIMIT_KB_PER_HOUR} kB an hour)")
+    return 0 if growth <= GROWTH_LIMIT_KB and slope < SLOPE_LIMIT_KB_PER_HOUR else 1
 
 
 def main(argv):
