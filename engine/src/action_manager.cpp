@@ -78,11 +78,21 @@ std::size_t ActionManager::count() const {
         entries_.begin(), entries_.end(), [](const Entry& e) { return e.action != nullptr; }));
 }
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 4;  // entries
+}  // namespace
+
 void ActionManager::tick(float dt) {
     ticking_ = true;
     // Actions added by this tick's callbacks lie past `n` and start next tick.
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Actions and their targets are scattered over the heap: fetch the
+        // ones a few entries ahead while this one steps.
+        if (i + kPrefetchAhead < n) {
+            __builtin_prefetch(entries_[i + kPrefetchAhead].action);
+            __builtin_prefetch(entries_[i + kPrefetchAhead].target);
+        }
         // Copy: the vector may grow (and move) while the action steps.
         const Entry e = entries_[i];
         if (!e.action || !e.target->isRunning()) continue;

@@ -39,6 +39,8 @@ Rect worldBounds(const Affine& world, Size size) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+constexpr std::size_t kPrefetchAhead = 4;  // siblings
+
 // Depth-first in drawing order: children below zero, the node, the rest.
 void visit(const Node* node, const DrawState& parent, DrawList& list) {
     if (!node->isVisible()) return;
@@ -57,11 +59,17 @@ void visit(const Node* node, const DrawState& parent, DrawList& list) {
     const bool clip = node->clipsChildren();
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    const std::size_t count = children.size();
+    // Nodes live wherever the heap put them: fetching a sibling ahead hides
+    // most of the cache misses of a wide layer.
+    auto visitChild = [&](std::size_t i) {
+        if (i + kPrefetchAhead < count) __builtin_prefetch(children[i + kPrefetchAhead]);
         visit(children[i], s, list);
+    };
+    std::size_t i = 0;
+    for (; i < count && children[i]->getLocalZOrder() < 0; ++i) visitChild(i);
     node->draw(list, s.world, s.opacity, s.color);
-    for (; i < children.size(); ++i) visit(children[i], s, list);
+    for (; i < count; ++i) visitChild(i);
     if (clip) list.popClip(node);
 }
 

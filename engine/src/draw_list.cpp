@@ -3,20 +3,25 @@
 namespace eng {
 
 void DrawList::appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
-    DrawCommand cmd;
+    // Filled in place: a command assembled on the stack and copied in is
+    // read back wider than it was written, which stalls the copy.
+    DrawCommand& cmd = commands_.emplace_back();
     cmd.type = DrawCommand::Type::Triangles;
     cmd.texture = texture;
     cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size()) - count;
     cmd.vertexCount = count;
     cmd.source = source;
-    commands_.push_back(cmd);
 }
 
 void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
                        Color4B color, const Node* source) {
-    // Two triangles: (bl, br, tr) and (bl, tr, tl).
+    // Two triangles: (bl, br, tr) and (bl, tr, tl), written in place: the
+    // vector keeps its capacity between frames, so this is six stores.
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : kOrder) vertices_.push_back({corners[i], uv[i], color});
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + 6);
+    DrawVertex* v = vertices_.data() + first;
+    for (int i = 0; i < 6; ++i) v[i] = {corners[kOrder[i]], uv[kOrder[i]], color};
     appendTriangles(texture, source, 6);
 }
 

@@ -84,6 +84,7 @@ void Sprite::applySource(const ImageSource& src) {
     texture_ = texture;
     textureRect_ = src.rect;
     rotated_ = src.rotated;
+    uvRevision_ = kNoUv;
     Size original = (src.originalSize.width > 0 && src.originalSize.height > 0) ? src.originalSize
                                                                                 : src.rect.size;
     // A trimmed frame keeps its untrimmed box, so animation frames line up.
@@ -108,8 +109,32 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::setTextureRect(Rect rect) {
     textureRect_ = rect;
     rotated_ = false;
+    uvRevision_ = kNoUv;
     frameOffset_ = Vec2();
     setContentSize(rect.size);
+}
+
+void Sprite::updateUv() const {
+    const float w = textureRect_.size.width, h = textureRect_.size.height;
+    ImageSource src;
+    src.texture = texture_;
+    src.rect = textureRect_;
+    src.rotated = rotated_;
+    // Image corners (origin top-left, y down) in quad order BL, BR, TR, TL.
+    Vec2* uv = uv_;
+    uv[0] = imageUv(src, 0, h);
+    uv[1] = imageUv(src, w, h);
+    uv[2] = imageUv(src, w, 0);
+    uv[3] = imageUv(src, 0, 0);
+    if (flipX_) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (flipY_) {
+        std::swap(uv[0], uv[3]);
+        std::swap(uv[1], uv[2]);
+    }
+    uvRevision_ = texture_->revision();
 }
 
 void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
@@ -122,21 +147,8 @@ void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Col
     if (flipY_) y0 = box.height - (y0 + h);
     const Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x0 + w, y0}),
                              world.apply({x0 + w, y0 + h}), world.apply({x0, y0 + h})};
-    ImageSource src;
-    src.texture = texture_;
-    src.rect = textureRect_;
-    src.rotated = rotated_;
-    // Image corners (origin top-left, y down) in quad order BL, BR, TR, TL.
-    Vec2 uv[4] = {imageUv(src, 0, h), imageUv(src, w, h), imageUv(src, w, 0), imageUv(src, 0, 0)};
-    if (flipX_) {
-        std::swap(uv[0], uv[1]);
-        std::swap(uv[2], uv[3]);
-    }
-    if (flipY_) {
-        std::swap(uv[0], uv[3]);
-        std::swap(uv[1], uv[2]);
-    }
-    list.addQuad(texture_, corners, uv, vertexColor(color, opacity), this);
+    if (uvRevision_ != texture_->revision()) updateUv();
+    list.addQuad(texture_, corners, uv_, vertexColor(color, opacity), this);
 }
 
 }  // namespace eng

@@ -31,8 +31,14 @@ public:
     // Pixels of the texture, origin top-left; also sets the content size.
     void setTextureRect(Rect rect);
     const Rect& getTextureRect() const { return textureRect_; }
-    void setFlippedX(bool f) { flipX_ = f; }
-    void setFlippedY(bool f) { flipY_ = f; }
+    void setFlippedX(bool f) {
+        flipX_ = f;
+        uvRevision_ = kNoUv;
+    }
+    void setFlippedY(bool f) {
+        flipY_ = f;
+        uvRevision_ = kNoUv;
+    }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
     // File or frame name the sprite was made from (for dumps).
@@ -54,6 +60,13 @@ private:
     bool rotated_ = false;
     bool flipX_ = false, flipY_ = false;
     std::string imageName_;
+    // Texture coordinates of the quad's corners, kept until the rectangle,
+    // the flips or the texture's pixels change (a division per corner
+    // otherwise, every frame).
+    static constexpr std::uint64_t kNoUv = ~std::uint64_t(0);
+    mutable Vec2 uv_[4];
+    mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uv_ was made for
+    void updateUv() const;
 };
 
 // A sprite cut in nine: the corners keep their size, the edges stretch along
