@@ -40,6 +40,7 @@ Rect worldBounds(const Affine& world, Size size) {
 }
 
 constexpr std::size_t kPrefetchAhead = 4;  // siblings
+constexpr float kCullMargin = 4.f;         // design units, more than a pixel at any scale
 
 // Depth-first in drawing order: children below zero, the node, the rest.
 void visit(const Node* node, const DrawState& parent, DrawList& list) {
@@ -229,6 +230,17 @@ void Director::dispatchInput() {
 
 void Director::buildDrawList() {
     drawList_.clear();
+    // What lies wholly outside the visible area is not drawn. The margin
+    // keeps a quad whose edge is within a pixel of the area's border, where
+    // the renderer's pixel-aligned letterbox may still show it.
+    if (view_) {
+        const Vec2 o = view_->getVisibleOrigin();
+        const Size v = view_->getVisibleSize();
+        drawList_.setCullRect(Rect(o.x - kCullMargin, o.y - kCullMargin, v.width + 2 * kCullMargin,
+                                   v.height + 2 * kCullMargin));
+    } else {
+        drawList_.clearCullRect();
+    }
     const bool firstHalf = transition_.active && !transition_.swapped;
     const Scene* shown = firstHalf ? transition_.outgoing : running_;
     const DrawState root{Affine{}, 255, Color3B(255, 255, 255), false, false};

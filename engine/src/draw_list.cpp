@@ -1,5 +1,7 @@
 #include "engine/draw_list.h"
 
+#include <algorithm>
+
 namespace eng {
 
 void DrawList::appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
@@ -13,8 +15,21 @@ void DrawList::appendTriangles(const Texture* texture, const Node* source, std::
     cmd.source = source;
 }
 
+bool DrawList::culled(const Vec2* points, int count) const {
+    if (!culling_) return false;
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    return maxX < cull_.minX() || minX > cull_.maxX() || maxY < cull_.minY() || minY > cull_.maxY();
+}
+
 void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
                        Color4B color, const Node* source) {
+    if (culled(corners, 4)) return;
     // Two triangles: (bl, br, tr) and (bl, tr, tl), written in place: the
     // vector keeps its capacity between frames, so this is six stores.
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
@@ -31,6 +46,8 @@ void DrawList::addSolidQuad(const Vec2 corners[4], Color4B color, const Node* so
 }
 
 void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source) {
+    const Vec2 points[3] = {a, b, c};
+    if (culled(points, 3)) return;
     vertices_.push_back({a, Vec2(), color});
     vertices_.push_back({b, Vec2(), color});
     vertices_.push_back({c, Vec2(), color});

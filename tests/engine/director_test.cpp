@@ -205,6 +205,40 @@ TEST(Director, DrawListFollowsDrawingOrderSkipsHiddenAndCascades) {
     EXPECT_EQ(cmds[2].vertexCount, 6u);
 }
 
+// The visible area is 640 × 1136 design units: a quad wholly outside it
+// (beyond a small margin) makes no command, one that reaches in is kept
+// whole, and a hidden quad's children are still culled one by one.
+TEST(Director, QuadsWhollyOutsideTheVisibleAreaAreLeftOut) {
+    Harness h;
+    eng::Scene* s = eng::Scene::create();
+    struct Case {
+        Vec2 position;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{100, 100}, true},   {{-9, 100}, true},     {{-13, 100}, true},    {{-15, 100}, false},
+        {{635, 100}, true},   {{645, 100}, false},   {{100, -15}, false},   {{100, 1130}, true},
+        {{100, 1141}, false}, {{-500, -500}, false}, {{2000, 2000}, false},
+    };
+    std::vector<const Node*> expected;
+    for (const Case& c : cases) {
+        auto* q = QuadNode::create();
+        q->setPosition(c.position);
+        s->addChild(q);
+        if (c.drawn) expected.push_back(q);
+    }
+    // A parent far off screen whose child is moved back on screen.
+    auto* away = QuadNode::create();
+    away->setPosition(-1000, 0);
+    auto* back = QuadNode::create();
+    back->setPosition(1100, 50);
+    away->addChild(back);
+    s->addChild(away);
+    expected.push_back(back);
+    h.run(s);
+    EXPECT_EQ(drawnSources(h.drawList()), expected);
+}
+
 class ClipNode : public QuadNode {
 public:
     static ClipNode* create() {

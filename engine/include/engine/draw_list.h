@@ -36,6 +36,13 @@ public:
         vertices_.clear();
         commands_.clear();
     }
+    // Quads and triangles wholly outside this world rectangle are left out:
+    // nothing of them could be seen. Without one, everything is kept.
+    void setCullRect(Rect worldRect) {
+        cull_ = worldRect;
+        culling_ = true;
+    }
+    void clearCullRect() { culling_ = false; }
     // A textured quad: corners in world space in the order bottom-left,
     // bottom-right, top-right, top-left; uv likewise.
     void addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4], Color4B color,
@@ -50,6 +57,9 @@ public:
 
 private:
     void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count);
+    bool culled(const Vec2* points, int count) const;
+    Rect cull_;
+    bool culling_ = false;
     std::vector<DrawVertex> vertices_;
     std::vector<DrawCommand> commands_;
 };
