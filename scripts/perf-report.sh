@@ -18,7 +18,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_DESKTOP=ON \
         -DTARVEX_BUILD_TESTS=ON -DTARVEX_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target tarvex run_bench render_bench store_bench -j"${JOBS:-6}" >/dev/null
+cmake --build "$build" --target tarvex run_bench render_bench store_bench engine_bench -j"${JOBS:-6}" >/dev/null
 
 work=$(mktemp -d -t tarvex-perf-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +30,11 @@ echo "measuring (a few minutes)..." >&2
     >"$work/render.json" 2>/dev/null
 "$build/bench/store_bench" --benchmark_filter=BM_StoreDurableWrite --benchmark_format=json \
     >"$work/store.json" 2>/dev/null
+# The engine beside its floor: repetitions in random order, so both see the
+# same machine; medians compared.
+"$build/bench/engine_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_format=json \
+    >"$work/engine.json" 2>/dev/null
 start_ms=$("$root/scripts/start-time.sh" "$build/desktop/tarvex" 2>/dev/null)
 
 frames=36000
@@ -98,4 +103,15 @@ print("frame step = the run's own step; whole frame = the director's step around
       "actions, the draw list, the release pool), which allocates for a touch and when a\n"
       "label's text changes")
 print(f"render_bench: {render.get('label', '')}")
+
+print()
+medians = {b["run_name"]: b["real_time"] for b in benchmarks("engine")
+           if b.get("aggregate_name") == "median"}
+print(f"{'engine frame, sprites on screen':36} {'engine':>10} {'floor':>10} {'ratio':>7}")
+for n in (300, 1000, 3000, 10000):
+    engine, floor = medians[f"BM_FrameStep/{n}"], medians[f"BM_FrameFloor/{n}"]
+    print(f"{n:>36} {engine:>7.1f} µs {floor:>7.1f} µs {engine / floor:>7.2f}")
+half = medians["BM_FrameStepHalfOffScreen/3000"]
+print(f"{'3000, half of them off screen':>36} {half:>7.1f} µs "
+      f"(culled: {half / medians['BM_FrameStep/3000']:.2f} of all on screen)")
 PY
