@@ -214,10 +214,10 @@ void DefaultLayer::policyCallback(eng::Ref*) {
 }
 
 void DefaultLayer::preloadAndLeave() {
-    auto& frames = eng::SpriteFrameCache::get();
-    for (const char* sheet : kSpriteSheets) frames.addSpriteFramesWithFile(sheet);
-    auto& textures = eng::TextureCache::get();
-    for (const char* texture : kTextures) textures.addImage(texture);
+    // One pass decodes every image on several threads.
+    eng::SpriteFrameCache::get().addSpriteFramesWithFiles(
+        {std::begin(kSpriteSheets), std::end(kSpriteSheets)},
+        {std::begin(kTextures), std::end(kTextures)});
     Helper::prepareAllSE();
     eng::Director::get().replaceScene(TitleLayer::createScene(), kFadeSeconds,
                                       eng::Color3B(0, 0, 0));

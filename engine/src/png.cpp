@@ -66,14 +66,14 @@ bool decodeInto(png_structp png, png_infop info, Decoded* out) {
 
 }  // namespace
 
-Texture* decodePng(const std::vector<std::uint8_t>& bytes, const std::string& debugName) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return nullptr;
+std::optional<DecodedImage> decodePngPixels(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (!png) return nullptr;
+    if (!png) return std::nullopt;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
+        return std::nullopt;
     }
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
                                 sizeof kSkippedChunks / 5);
@@ -82,9 +82,15 @@ Texture* decodePng(const std::vector<std::uint8_t>& bytes, const std::string& de
     Decoded decoded;
     const bool ok = decodeInto(png, info, &decoded);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return nullptr;
-    return Texture::createFromPixels(int(decoded.width), int(decoded.height),
-                                     std::move(decoded.rgba), debugName);
+    if (!ok) return std::nullopt;
+    return DecodedImage{int(decoded.width), int(decoded.height), std::move(decoded.rgba)};
+}
+
+Texture* decodePng(const std::vector<std::uint8_t>& bytes, const std::string& debugName) {
+    std::optional<DecodedImage> image = decodePngPixels(bytes);
+    if (!image) return nullptr;
+    return Texture::createFromPixels(image->width, image->height, std::move(image->rgba),
+                                     debugName);
 }
 
 }  // namespace eng

@@ -21,10 +21,7 @@ std::string defaultTextureFor(const std::string& plist) {
 
 }  // namespace
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    auto known = sheets_.find(plist);
-    if (known != sheets_.end()) return known->second;
-
+std::optional<SpriteFrameCache::LoadedSheet> SpriteFrameCache::readSheet(const std::string& plist) {
     auto text = Files::get().readText(plist);
     std::optional<SheetData> sheet;
     if (!text) {
@@ -34,17 +31,43 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     // Remembered either way, so a bad sheet is reported once.
     sheets_[plist] = sheet.has_value();
-    if (!sheet) return false;
-
+    if (!sheet) return std::nullopt;
     std::string textureName = sheet->textureFile.empty() ? defaultTextureFor(plist)
                                                          : folderOf(plist) + sheet->textureFile;
-    Texture* texture = TextureCache::get().addImage(textureName);
-    for (const SheetFrame& f : sheet->frames) {
+    return LoadedSheet{std::move(*sheet), std::move(textureName)};
+}
+
+void SpriteFrameCache::addFrames(const LoadedSheet& sheet) {
+    Texture* texture = TextureCache::get().addImage(sheet.textureName);
+    for (const SheetFrame& f : sheet.data.frames) {
         addSpriteFrame(
             SpriteFrame::create(texture, f.rect, f.offset, f.sourceSize, f.name, f.rotated),
             f.name);
     }
-    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    auto known = sheets_.find(plist);
+    if (known != sheets_.end()) return known->second;
+    std::optional<LoadedSheet> sheet = readSheet(plist);
+    if (sheet) addFrames(*sheet);
+    return sheet.has_value();
+}
+
+void SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists,
+                                                const std::vector<std::string>& images) {
+    std::vector<LoadedSheet> sheets;
+    std::vector<std::string> textures;
+    for (const std::string& plist : plists) {
+        if (sheets_.count(plist)) continue;
+        if (std::optional<LoadedSheet> sheet = readSheet(plist)) {
+            textures.push_back(sheet->textureName);
+            sheets.push_back(std::move(*sheet));
+        }
+    }
+    textures.insert(textures.end(), images.begin(), images.end());
+    TextureCache::get().addImages(textures);
+    for (const LoadedSheet& sheet : sheets) addFrames(sheet);
 }
 
 bool SpriteFrameCache::isLoaded(const std::string& plist) const {

@@ -147,6 +147,41 @@ TEST_F(TextureCacheTest, BadFilesGiveThePlaceholderAndOneLogLineEach) {
     EXPECT_NE(p->pixels()[0], p->pixels()[2 * 4]);
 }
 
+// Decoded on several threads, cached in the order given: the same textures,
+// ids and log lines as one addImage after another.
+TEST_F(TextureCacheTest, SeveralImagesAtOnceEnterInTheOrderGiven) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back("img" + std::to_string(i) + ".png");
+        dir_.write(files.back(), solidPng(i + 1, 2, std::uint8_t(i * 20), 0, 0));
+    }
+    files.insert(files.begin() + 3, "missing.png");
+    files.insert(files.begin() + 7, "broken.png");
+    files.push_back("img4.png");  // named twice: loaded once
+    eng::TextureCache& cache = eng::TextureCache::get();
+    eng::Texture* cached = cache.addImage("ok.png");
+    files.push_back("ok.png");  // already cached: kept
+    cache.addImages(files);
+
+    EXPECT_EQ(cache.size(), 15u);
+    EXPECT_EQ(cache.addImage("ok.png"), cached);
+    std::uint64_t lastId = cached->id();
+    for (int i = 0; i < 12; ++i) {
+        eng::Texture* t = cache.getTextureForKey("img" + std::to_string(i) + ".png");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->size(), eng::Size(float(i + 1), 2));
+        EXPECT_EQ(t->pixels()[0], std::uint8_t(i * 20));
+        EXPECT_GT(t->id(), lastId) << "img" << i;
+        lastId = t->id();
+    }
+    EXPECT_TRUE(cache.getTextureForKey("missing.png")->isPlaceholder());
+    EXPECT_TRUE(cache.getTextureForKey("broken.png")->isPlaceholder());
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("missing.png"), std::string::npos);
+    EXPECT_NE(lines[1].find("broken.png"), std::string::npos);
+}
+
 TEST_F(TextureCacheTest, RemoveAllLetsTheNextLoadReadTheFileAgain) {
     eng::TextureCache& cache = eng::TextureCache::get();
     eng::RefPtr<eng::Texture> first(cache.addImage("ok.png"));

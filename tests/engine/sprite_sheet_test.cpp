@@ -169,6 +169,29 @@ TEST_F(SpriteFrameCacheTest, BadSheetsFailWithOneLogLineEach) {
     EXPECT_NE(lines[1].find("bad.plist"), std::string::npos);
 }
 
+TEST_F(SpriteFrameCacheTest, SeveralSheetsAndImagesLoadInOnePass) {
+    dir_.write("extra.png", solidPng(2, 2, 5, 5, 5));
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::get();
+    cache.addSpriteFramesWithFiles({"sheets/runner.plist", "bad.plist", "bare.plist"},
+                                   {"extra.png"});
+    EXPECT_TRUE(cache.isLoaded("sheets/runner.plist"));
+    EXPECT_TRUE(cache.isLoaded("bare.plist"));
+    EXPECT_FALSE(cache.isLoaded("bad.plist"));
+    EXPECT_EQ(cache.size(), 3u);
+    eng::TextureCache& textures = eng::TextureCache::get();
+    eng::Texture* runner = textures.getTextureForKey("sheets/runner.png");
+    eng::Texture* bare = textures.getTextureForKey("bare.png");
+    eng::Texture* extra = textures.getTextureForKey("extra.png");
+    ASSERT_TRUE(runner && bare && extra);
+    // Sheets' textures first, in the sheets' order, then the images.
+    EXPECT_LT(runner->id(), bare->id());
+    EXPECT_LT(bare->id(), extra->id());
+    EXPECT_EQ(cache.getSpriteFrameByName("run_01.png")->texture(), runner);
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("bad.plist"), std::string::npos);
+}
+
 TEST_F(SpriteFrameCacheTest, MissingTextureGivesPlaceholderFrames) {
     dir_.write("lonely.plist",
                sheet("<key>l.png</key>" + frameDict("{{0,0},{4,4}}", "{0,0}", false, "{4,4}"),

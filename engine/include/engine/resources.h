@@ -47,6 +47,13 @@ private:
 
 // PNG decoding (libpng). Returns null for data that is not a valid PNG.
 Texture* decodePng(const std::vector<std::uint8_t>& bytes, const std::string& debugName);
+// The same decoding to straight RGBA8 rows, touching no engine state: safe on
+// any thread.
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+std::optional<DecodedImage> decodePngPixels(const std::vector<std::uint8_t>& bytes);
 
 class TextureCache {
 public:
@@ -54,35 +61,18 @@ public:
     // Loads once per name; a missing or undecodable file gives the shared
     // placeholder texture (logged once per name).
     Texture* addImage(const std::string& file);
+    // The same for several files at once: those not cached yet are read and
+    // decoded on a few threads, then enter the cache in the order given (as
+    // one addImage after another would, with the same log lines).
+    void addImages(const std::vector<std::string>& files);
     Texture* getTextureForKey(const std::string& file) const;
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
     ~TextureCache();
 
 private:
+    void insert(const std::string& file, std::optional<DecodedImage> image, bool found);
     std::map<std::string, Texture*> textures_;
-};
-
-// Sprite-sheet frames by name. Sheets are XML property lists (parsed with a
-// real XML parser; no DTD processing, no entity expansion): a dict with
-// "frames" (name -> {frame, offset, rotated, sourceColorRect, sourceSize})
-// and "metadata" (textureFileName, size, format).
-class SpriteFrameCache {
-public:
-    static SpriteFrameCache& get();
-    // Loads every frame of the sheet; the texture is the one the sheet names,
-    // beside it. Returns false (and logs) for a missing or malformed sheet.
-    bool addSpriteFramesWithFile(const std::string& plist);
-    bool isLoaded(const std::string& plist) const;
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
-    void removeAll();
-    std::size_t size() const { return frames_.size(); }
-    ~SpriteFrameCache();
-
-private:
-    std::map<std::string, SpriteFrame*> frames_;
-    std::map<std::string, bool> sheets_;
 };
 
 // Parses sheet text into frames (no texture binding); exposed for tests and
@@ -101,5 +91,38 @@ struct SheetData {
     std::vector<SheetFrame> frames;
 };
 std::optional<SheetData> parseSpriteSheet(const std::string& xml);
+
+// Sprite-sheet frames by name. Sheets are XML property lists (parsed with a
+// real XML parser; no DTD processing, no entity expansion): a dict with
+// "frames" (name -> {frame, offset, rotated, sourceColorRect, sourceSize})
+// and "metadata" (textureFileName, size, format).
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& get();
+    // Loads every frame of the sheet; the texture is the one the sheet names,
+    // beside it. Returns false (and logs) for a missing or malformed sheet.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    // Several sheets, then the images after them: every texture is decoded
+    // in one parallel pass (TextureCache::addImages), sheets' first.
+    void addSpriteFramesWithFiles(const std::vector<std::string>& plists,
+                                  const std::vector<std::string>& images);
+    bool isLoaded(const std::string& plist) const;
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void removeAll();
+    std::size_t size() const { return frames_.size(); }
+    ~SpriteFrameCache();
+
+private:
+    struct LoadedSheet {
+        SheetData data;
+        std::string textureName;
+    };
+    // Reads and parses a sheet not seen before, logging a bad one once.
+    std::optional<LoadedSheet> readSheet(const std::string& plist);
+    void addFrames(const LoadedSheet& sheet);
+    std::map<std::string, SpriteFrame*> frames_;
+    std::map<std::string, bool> sheets_;
+};
 
 }  // namespace eng
