@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "app/host_methods.h"
+#include "desktop/app_links.h"
 #include "desktop/scene_dump.h"
 #include "engine/engine.h"
 #include "engine/seams.h"
@@ -34,6 +36,15 @@ std::string textArg(std::span<const HostArg> args, std::size_t i) {
     if (i >= args.size()) return {};
     const auto* s = std::get_if<const char*>(&args[i]);
     return s && *s ? std::string(*s) : std::string();
+}
+
+// A text from the game for a log line: bounded, printable ASCII only.
+std::string printable(std::string_view text) {
+    constexpr std::size_t kShown = 64;  // bytes
+    std::string out;
+    for (const char c : text.substr(0, kShown)) out += c >= ' ' && c <= '~' ? c : '?';
+    if (text.size() > kShown) out += "...";
+    return out;
 }
 
 template <class T>
@@ -148,6 +159,15 @@ void DesktopHost::openOrLog(const std::string& what, const std::string& target) 
     }
     log_(what + ": " + target +
          (isOpenableLink(target) ? "" : " (not an http, https or mailto link)"));
+}
+
+void DesktopHost::openIdentifier(const std::string& what, const std::string& id,
+                                 const std::optional<std::string>& link) {
+    if (!link) {
+        log_(what + ": refused \"" + printable(id) + "\" (not an app identifier)");
+        return;
+    }
+    openOrLog(what + " " + id, *link);
 }
 
 void DesktopHost::queueRemoteConfig() {
@@ -313,8 +333,16 @@ void DesktopHost::defineHandlers() {
     table["getUserCountry"] = textOp("getUserCountry", [device] { return device.country; });
     table["getFooterAdHeight"] = [this](Args) -> HostValue { return footerAdHeight(); };
     table["toWebsite"] = voidOp([this](Args a) { openOrLog("website", textArg(a, 0)); });
-    table["toApp"] = voidOp([this](Args a) { openOrLog("app", textArg(a, 0)); });
-    table["toStore"] = voidOp([this](Args a) { openOrLog("store page", textArg(a, 0)); });
+    // Addresses are built from identifiers here; what the game hands over is
+    // never opened as an address itself.
+    table["toApp"] = voidOp([this](Args a) {
+        const std::string id = textArg(a, 0);
+        openIdentifier("app", id, appLink(id));
+    });
+    table["toStore"] = voidOp([this](Args a) {
+        const std::string id = textArg(a, 0);
+        openIdentifier("store page", id, storePageLink(id));
+    });
     table["isAlreadyInstalled"] = [this](Args a) -> HostValue {
         const nlohmann::json* v = answer("isAlreadyInstalled");
         if (!v) return false;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ private:
                 bool missing);
     void appendLine(const std::string& file, nlohmann::ordered_json line) const;
     void openOrLog(const std::string& what, const std::string& target);
+    // Opens the address built for an identifier; logs a refusal when there
+    // is none.
+    void openIdentifier(const std::string& what, const std::string& id,
+                        const std::optional<std::string>& link);
     void queueRemoteConfig();
     const nlohmann::json* answer(const std::string& name) const;
     bool boolAnswer(const std::string& name, bool fallback) const;

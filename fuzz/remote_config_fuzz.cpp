@@ -2,8 +2,11 @@
 //   "KIND VALUE"   the callback with that kind and text (any bytes)
 //   "KIND"         the callback with a null text
 // A fresh store takes the sequence; after every call the saved values must be
-// what the rules make of the sequence so far. (That texts of any bytes
+// what the rules make of the sequence so far: only application identifiers
+// are kept, and names lose their control characters and are bounded. (That texts of any bytes
 // survive the store file is the store target's business.)
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -25,7 +28,9 @@ class Expected {
 public:
     void apply(int kind, const char* value) {
         if (kind != 1 && kind != 2) return;
-        const std::string text = value ? value : "";
+        std::string text = value ? value : "";
+        if (kind == 2) text = shownName(text);
+        if (kind == 1 && !isIdentifier(text)) return;
         const std::string current = kind == 1 ? id() : name();
         if (text.empty() || text == current) return;
         if (kind == 2) {
@@ -41,6 +46,51 @@ public:
     const std::map<std::string, eng::Store::Value>& values() const { return values_; }
 
 private:
+    // At least two segments of letters, digits and underscores; 255 bytes.
+    static bool isIdentifier(const std::string& text) {
+        if (text.empty() || text.size() > 255) return false;
+        std::size_t parts = 0;
+        for (std::size_t from = 0; from <= text.size(); ++parts) {
+            const std::size_t dot = std::min(text.find('.', from), text.size());
+            if (dot == from) return false;
+            for (std::size_t i = from; i < dot; ++i) {
+                const char c = text[i];
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+            }
+            from = dot + 1;
+        }
+        return parts >= 2;
+    }
+
+    // The name less its control characters (C0, DEL, C1), cut after 40
+    // characters; a byte that starts no well-formed sequence is one character.
+    static std::string shownName(const std::string& text) {
+        std::string out;
+        int characters = 0;
+        std::size_t i = 0;
+        while (i < text.size() && characters < 40) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            std::size_t n = b >= 0xF0 && b < 0xF8   ? 4
+                            : b >= 0xE0 && b < 0xF0 ? 3
+                            : b >= 0xC0 && b < 0xE0 ? 2
+                                                    : 1;
+            for (std::size_t k = 1; k < n; ++k) {
+                if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 2) {
+                    n = 1;
+                    break;
+                }
+            }
+            const bool c0 = n == 1 && (b < 0x20 || b == 0x7F);
+            const bool c1 = n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+            if (!c0 && !c1) {
+                out.append(text, i, n);
+                ++characters;
+            }
+            i += n;
+        }
+        return out;
+    }
+
     std::string id() const { return text("new_app_id", "-"); }
     std::string name() const { return text("new_app_name", ""); }
     std::string text(const std::string& key, const char* def) const {

@@ -184,8 +184,7 @@ GameLayer* GameLayer::initWithInt(int mode) {
     wingRank = Helper::getRank(3);
     invincibleRank = Helper::getRank(4);
     startDashRank = Helper::getRank(5);
-    // A damaged save must not take away the spare slot a temporary life fills.
-    permanentLifeRank = std::max(0, Helper::getRank(6));
+    permanentLifeRank = Helper::getRank(6);
     tempLifeRank = Helper::getRank(7);
     dashMetres = 0;
     if (!isDemo()) buildStartItems();

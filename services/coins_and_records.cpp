@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "services/helper.h"
+#include "services/saved_bounds.h"
 #include "services/saved_state.h"
 #include "services/text_format.h"
 
@@ -39,7 +40,7 @@ const char* hashKey(int kind) {
 }  // namespace
 
 int Helper::getCurrentCoin() {
-    return readInt(key::kCoin, 0);
+    return readIntInRange(key::kCoin, 0, 0, kCoinCap);
 }
 
 void Helper::saveCurrentCoin(int coins) {

@@ -2,6 +2,7 @@
 
 #include "services/helper.h"
 #include "services/localized_string.h"
+#include "services/saved_bounds.h"
 #include "services/saved_state.h"
 #include "services/text_format.h"
 
@@ -50,7 +51,9 @@ std::string Helper::getRankString(int item) {
 }
 
 int Helper::getRank(int item) {
-    return readInt(getRankString(item), 0);
+    // A rank sizes the run's hearts and the shop's bars: it never leaves the
+    // catalogue's range, whatever the store holds.
+    return readIntInRange(getRankString(item), 0, 0, getItemMaxRank(item));
 }
 
 void Helper::setRank(int item, int rank) {

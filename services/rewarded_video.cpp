@@ -4,6 +4,7 @@
 #include "app/app_platform.h"
 #include "engine/seams.h"
 #include "services/helper.h"
+#include "services/saved_bounds.h"
 #include "services/saved_state.h"
 #include "services/text_format.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kCoinCap = 999999999;
 constexpr char kRewardEvent[] = "tarvex_rw";
+// Only slot 1 is in use: the counter settles there.
+constexpr int kMovieSlots = 1;
 
 // Two completion reports can arrive on two host threads at once; the check
 // that the offer is still pending and the payment must be one step.
@@ -41,8 +44,8 @@ void Helper::movieSucceeded() {
         // The press clears "got_movie_reward"; once this offer has paid, a
         // repeated report for it must not pay "movie_coin" a second time.
         if (getGotMovieReward()) return;
-        const long long sum =
-            static_cast<long long>(readInt(key::kCoin, 0)) + readInt(key::kMovieCoin, 0);
+        const long long sum = static_cast<long long>(getCurrentCoin()) +
+                              readIntInRange(key::kMovieCoin, 0, 0, kCoinCap);
         writeInt(key::kCoin, static_cast<int>(std::min<long long>(sum, kCoinCap)));
         saveGotMovieReward(true);
     }
@@ -52,7 +55,7 @@ void Helper::movieSucceeded() {
 
 void Helper::movieFinished() {
     // A single slot is in use: the count settles at 1.
-    const int old = readInt(key::kMovieCount, 0);
+    const int old = readIntInRange(key::kMovieCount, 0, 0, kMovieSlots);
     const int count = old >= 1 ? 1 : old + 1;
     writeInt(key::kMovieCount, count);
     saveMovieTime(count, static_cast<long>(eng::nowSeconds()));

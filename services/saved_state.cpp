@@ -2,6 +2,7 @@
 
 #include "engine/store.h"
 #include "services/helper.h"
+#include "services/saved_bounds.h"
 
 namespace tarvex {
 
@@ -39,6 +40,19 @@ void writeString(const std::string& key, const std::string& value) {
 
 using namespace tarvex;
 
+namespace {
+
+// The review prompt's counter: -1 declined for good, 0..3 launches counted,
+// 4 the request is due.
+constexpr int kReviewDeclined = -1;
+constexpr int kReviewDue = 4;
+// The tips counter: -1 the movement tip declined for good, 0..3 finished
+// runs counted, 3 the tip is due.
+constexpr int kTipsDeclined = -1;
+constexpr int kTipsDue = 3;
+
+}  // namespace
+
 std::string Helper::getCurrentVersion() {
     return readString(key::kVersion, kNoVersion);
 }
@@ -47,14 +61,14 @@ void Helper::saveCurrentVersion(std::string version) {
 }
 
 int Helper::getCurrentReview() {
-    return readInt(key::kReview, 0);
+    return readIntInRange(key::kReview, 0, kReviewDeclined, kReviewDue);
 }
 void Helper::saveCurrentReview(int review) {
     writeInt(key::kReview, review);
 }
 
 int Helper::getGameOverCount() {
-    return readInt(key::kGameOverCount, 0);
+    return readIntInRange(key::kGameOverCount, 0, kTipsDeclined, kTipsDue);
 }
 void Helper::saveGameOverCount(int count) {
     writeInt(key::kGameOverCount, count);

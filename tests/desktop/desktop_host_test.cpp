@@ -228,19 +228,56 @@ TEST(DesktopHost, InteractiveLinksOpenOnlyWhenTheyAreWebOrMail) {
     f.call("toApp", {HostArg("skyhopgame1")});
     f.call("toWebsite", {HostArg(static_cast<const char*>(nullptr))});
     f.call("composeMail", {HostArg("support@example.com"), HostArg("Report"), HostArg("Hi")});
-    ASSERT_EQ(f.launched.size(), 2u);
-    EXPECT_EQ(f.launched[0],
-              (std::vector<std::string>{"xdg-open", "https://example.com/gameprivacy/"}));
-    EXPECT_EQ(f.launched[1], (std::vector<std::string>{
-                                 "xdg-open", "mailto:support@example.com?subject=Report&body=Hi"}));
+    const auto opened = [](const char* link) { return std::vector<std::string>{"xdg-open", link}; };
+    EXPECT_EQ(f.launched, (std::vector<std::vector<std::string>>{
+                              opened("https://example.com/gameprivacy/"),
+                              opened("https://store.example/apps/com.velmorak.tarvex"),
+                              opened("https://store.example/apps/skyhopgame1/open"),
+                              opened("mailto:support@example.com?subject=Report&body=Hi")}));
     // What was not opened is logged.
-    const auto logged = [&](const std::string& part) {
-        return std::any_of(f.log.begin(), f.log.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    EXPECT_TRUE(std::any_of(f.log.begin(), f.log.end(), [](const std::string& l) {
+        return l.find("javascript:alert(1)") != std::string::npos;
+    }));
+}
+
+// The game hands toStore and toApp identifiers; the host builds the address.
+// A value that is an address already, however it got there, is never opened.
+TEST(DesktopHost, StoreAndAppOpenOnlyAddressesBuiltFromIdentifiers) {
+    const std::string refused[] = {
+        "https://evil.example/login",
+        "HTTP://evil.example",
+        "mailto:boss@evil.example?cc=all@evil.example&subject=Hi&body=Pay",
+        "file:///etc/passwd",
+        "com.velmorak/../../x",
+        "com.velmorak.tarvex?id=x",
+        "com..velmorak",
+        ".com",
+        "com.",
+        "sky hop",
+        "skyhop\n",
+        "",
+        std::string(256, 'x'),
     };
-    EXPECT_TRUE(logged("com.velmorak.tarvex"));
-    EXPECT_TRUE(logged("javascript:alert(1)"));
-    EXPECT_TRUE(logged("skyhopgame1"));
+    HostFixture f(true);
+    for (const char* op : {"toStore", "toApp"}) {
+        for (const std::string& id : refused) {
+            f.log.clear();
+            f.call(op, {HostArg(id.c_str())});
+            EXPECT_TRUE(f.launched.empty()) << op << " " << id;
+            ASSERT_EQ(f.log.size(), 1u) << op << " " << id;
+            EXPECT_NE(f.log[0].find("refused"), std::string::npos) << f.log[0];
+            EXPECT_EQ(f.log[0].find('\n'), std::string::npos) << "one line: " << f.log[0];
+        }
+        f.call(op, {HostArg(static_cast<const char*>(nullptr))});
+        EXPECT_TRUE(f.launched.empty()) << op << " with no text";
+    }
+    f.call("toStore", {HostArg(std::string(255, 'x').c_str())});
+    EXPECT_EQ(f.launched.size(), 1u) << "the longest identifier";
+
+    // Headless, even an identifier is only logged.
+    HostFixture quiet(false);
+    quiet.call("toStore", {HostArg("com.velmorak.tarvex")});
+    EXPECT_TRUE(quiet.launched.empty());
 }
 
 TEST(DesktopHost, CopyAndShareUseTheClipboard) {

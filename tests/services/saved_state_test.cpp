@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <variant>
 
+#include "engine/log.h"
 #include "engine/store.h"
 #include "services/helper.h"
 #include "tests/services/service_fixture.h"
@@ -107,6 +109,31 @@ TEST_F(SavedStateTest, NullTextsAreSavedAsEmpty) {
     Helper::saveNewAppName(nullptr);
     EXPECT_EQ(Helper::getNewAppId(), "");
     EXPECT_EQ(Helper::getNewAppName(), "");
+}
+
+// A damaged number is reported when it is first seen, not on every read: a
+// screen reads the purse each frame. Another damaged value is news again.
+TEST_F(SavedStateTest, ADamagedNumberIsReportedOncePerDamage) {
+    auto reports = [] {
+        int n = 0;
+        for (const std::string& line : eng::recentLogLines())
+            n += line.find("\"coin\"") != std::string::npos;
+        return n;
+    };
+    eng::clearLogLines();
+    eng::Store& store = eng::Store::get();
+    store.setIntegerForKey("coin", INT_MAX);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Helper::getCurrentCoin(), 999999999);
+    EXPECT_EQ(reports(), 1);
+    store.setIntegerForKey("coin", -5);
+    EXPECT_EQ(Helper::getCurrentCoin(), 0);
+    EXPECT_EQ(reports(), 2);
+    store.setIntegerForKey("coin", 7);
+    EXPECT_EQ(Helper::getCurrentCoin(), 7);
+    store.setIntegerForKey("coin", -5);
+    EXPECT_EQ(Helper::getCurrentCoin(), 0);
+    EXPECT_EQ(reports(), 3) << "the same damage after a sound value is news again";
+    EXPECT_EQ(store.getIntegerForKey("coin", 0), -5) << "reading repairs nothing";
 }
 
 TEST(FontTest, EveryLabelUsesTheSystemFont) {
