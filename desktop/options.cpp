@@ -5,6 +5,7 @@
 #include <map>
 
 #include "desktop/host_config.h"
+#include "desktop/script.h"
 
 namespace tarvex::desktop {
 namespace {
@@ -91,7 +92,10 @@ Parsed<Options> parseOptions(const std::vector<std::string>& args) {
         {"--clock",
          [&](const std::string& v) -> std::string {
              std::int64_t t = 0;
-             if (!number(v, t) || t < 0) return "--clock needs seconds since the epoch";
+             if (!number(v, t) || t < 0 || t > kMaxClockSeconds) {
+                 return "--clock needs seconds since the epoch, 0.." +
+                        std::to_string(kMaxClockSeconds);
+             }
              o.clock = t;
              return {};
          }},

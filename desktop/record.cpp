@@ -1,6 +1,7 @@
 #include "desktop/record.h"
 
 #include "desktop/dump_writer.h"
+#include "desktop/json_text.h"
 #include "desktop/session.h"
 #include "desktop/store_seed.h"
 
@@ -48,7 +49,8 @@ bool writeRecord(const std::string& path, const Session& session, std::uint64_t 
         (c.language == eng::Language::Japanese ? "ja" : "en") + " --script " + quoted(path);
     if (!session.storeAtLaunch().empty()) {
         const std::string seedPath = path + ".store.json";
-        if (!writeTextFile(seedPath, storeToJson(session.storeAtLaunch()).dump(2) + "\n", error)) {
+        if (!writeTextFile(seedPath, jsonText(storeToSeedJson(session.storeAtLaunch()), 2) + "\n",
+                           error)) {
             return false;
         }
         replay += " --store-seed " + quoted(seedPath);
@@ -56,7 +58,7 @@ bool writeRecord(const std::string& path, const Session& session, std::uint64_t 
     const auto& host = c.host;
     for (const std::string& m : host.config.missing) replay += " --missing " + m;
     for (const auto& [name, value] : host.config.answers) {
-        replay += " --answer " + quoted(name + "=" + value.dump());
+        replay += " --answer " + quoted(name + "=" + jsonText(value));
     }
     replay += " --country " + quoted(host.device.country) + " --timezone " +
               quoted(host.device.timeZone) + " --data-dir DIR";
