@@ -72,7 +72,8 @@ Parsed<std::string> readInputFile(const std::string& path, const std::string& wh
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(std::strerror(errno));
         if (n == 0) break;
-        if (text.size() + std::size_t(n) > limit) return fail("it is larger than " + sizeText(limit));
+        if (text.size() + std::size_t(n) > limit)
+            return fail("it is larger than " + sizeText(limit));
         text.append(chunk, std::size_t(n));
     }
     return Parsed<std::string>::ok(std::move(text));

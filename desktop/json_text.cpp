@@ -208,8 +208,9 @@ Parsed<std::string> unquoteScriptText(std::string_view q) {
                 break;
             }
             default:
-                return P::fail("\\" + std::string(1, e) +
-                               " is not an escape (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX \\xHH)");
+                return P::fail(
+                    "\\" + std::string(1, e) +
+                    " is not an escape (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX \\xHH)");
         }
     }
 }

@@ -95,10 +95,9 @@ Parsed<CallbackCall> parseCallback(std::string_view text) {
                 if (!word.empty() && word.front() == '"') {
                     auto unquoted = unquoteScriptText(word);
                     if (!unquoted) {
-                        return Parsed<CallbackCall>::fail(call.name + ": argument " +
-                                                          std::to_string(i + 1) +
-                                                          " is not a valid quoted text: " +
-                                                          unquoted.error());
+                        return Parsed<CallbackCall>::fail(
+                            call.name + ": argument " + std::to_string(i + 1) +
+                            " is not a valid quoted text: " + unquoted.error());
                     }
                     call.args.emplace_back(std::move(unquoted).value());
                 } else if (word.empty()) {

@@ -59,8 +59,9 @@ Parsed<StoreSeed> storeSeedFromJson(const nlohmann::json& j) {
             return Parsed<StoreSeed>::fail(where + "the store keeps whole numbers only");
         } else {
             return Parsed<StoreSeed>::fail(
-                where + "expected true/false, an integer or a text (a text by its bytes: "
-                        "{\"hex\": \"536b79\"})");
+                where +
+                "expected true/false, an integer or a text (a text by its bytes: "
+                "{\"hex\": \"536b79\"})");
         }
     }
     return Parsed<StoreSeed>::ok(std::move(seed));

@@ -224,12 +224,12 @@ TEST(DesktopHost, JsonLinesShowTextsThatAreNotUtf8WithReplacementCharacters) {
     test::TempDir dir;
     HostFixture f(false, {}, dir.path());
     // A strings-file value and an event name with stray bytes.
-    ASSERT_NO_THROW(f.call("scheduleLocalNotification", {HostArg("Come\xff back\xe3"),
-                                                         HostArg(60.f), HostArg(false),
-                                                         HostArg(1), HostArg(2)}));
+    ASSERT_NO_THROW(f.call(
+        "scheduleLocalNotification",
+        {HostArg("Come\xff back\xe3"), HostArg(60.f), HostArg(false), HostArg(1), HostArg(2)}));
     ASSERT_NO_THROW(f.call("logEventCustom", {HostArg("\xc0\xafplay")}));
-    const auto note = nlohmann::json::parse(test::readFile(dir.file("notifications.jsonl")),
-                                            nullptr, false);
+    const auto note =
+        nlohmann::json::parse(test::readFile(dir.file("notifications.jsonl")), nullptr, false);
     ASSERT_FALSE(note.is_discarded());
     EXPECT_EQ(note["text"], "Come\uFFFD back\uFFFD");
     const auto event =

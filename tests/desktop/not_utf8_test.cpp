@@ -35,8 +35,7 @@ public:
         scene->addChild(label);
         label->schedule(
             [label, fixed](float) {
-                const std::string text =
-                    fixed + eng::Store::get().getStringForKey(kSavedKey, "");
+                const std::string text = fixed + eng::Store::get().getStringForKey(kSavedKey, "");
                 if (text == label->getString()) return;
                 label->setString(text);
                 label->setName(text);
@@ -97,10 +96,10 @@ std::vector<nlohmann::json> jsonIn(const std::string& path, bool lines) {
 TEST(NotUtf8, EveryDoorReachesEveryWriterAndTheRecordingKeepsTheBytes) {
     struct Door {
         const char* name;
-        std::string strings = "";        // the value of "echo" in the strings file
-        std::string country = "JP";      // --country
-        std::string script = "";         // the session's script
-        std::string savedBefore = "";    // new_app_name in the store at launch
+        std::string strings = "";      // the value of "echo" in the strings file
+        std::string country = "JP";    // --country
+        std::string script = "";       // the session's script
+        std::string savedBefore = "";  // new_app_name in the store at launch
     };
     const Door doors[] = {
         {"a strings-file value", kBad},
@@ -127,8 +126,9 @@ TEST(NotUtf8, EveryDoorReachesEveryWriterAndTheRecordingKeepsTheBytes) {
         const std::string script = dir.write("s.script", door.script);
         const std::string out = dir.file("out");
         const std::string record = dir.file("rec.script");
-        const std::vector<std::string> common = {"--headless", "--frames", "4", "--lang", "en",
-                                                 "--assets", assets, "--country", door.country};
+        const std::vector<std::string> common = {"--headless", "--frames",  "4",
+                                                 "--lang",     "en",        "--assets",
+                                                 assets,       "--country", door.country};
         std::vector<std::string> args = common;
         args.insert(args.end(), {"--data-dir", data, "--script", script, "--dump-dir", out,
                                  "--record", record});
@@ -154,8 +154,8 @@ TEST(NotUtf8, EveryDoorReachesEveryWriterAndTheRecordingKeepsTheBytes) {
         }
         const auto calls = jsonIn(out + "/host.jsonl", true);
         const bool logged = std::any_of(calls.begin(), calls.end(), [](const nlohmann::json& c) {
-            return c["op"] == "logEventCustom" && c["args"][0].get<std::string>().find(kShown) !=
-                                                      std::string::npos;
+            return c["op"] == "logEventCustom" &&
+                   c["args"][0].get<std::string>().find(kShown) != std::string::npos;
         });
         EXPECT_TRUE(logged);
 

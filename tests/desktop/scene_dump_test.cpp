@@ -105,8 +105,7 @@ TEST(SceneDump, TextThatIsNotUtf8IsShownWithReplacementCharacters) {
     ASSERT_FALSE(j.is_discarded()) << text;
     const auto& node = j["children"].back();
     EXPECT_EQ(node["text"], "Sky\uFFFDHop \uFFFD");
-    EXPECT_EQ(node["name"].get<std::string>().find_first_not_of("\xEF\xBF\xBD"),
-              std::string::npos)
+    EXPECT_EQ(node["name"].get<std::string>().find_first_not_of("\xEF\xBF\xBD"), std::string::npos)
         << "only replacement characters";
     // Keys too, as formatDump writes any tree.
     EXPECT_NO_THROW(formatDump(nlohmann::ordered_json{{"k\xc0", {"\x80"}}}));

@@ -162,14 +162,14 @@ TEST(Script, FormattedEventsReadBackAsTheSameEvents) {
 TEST(Script, CallbackTextsOfAnyBytesReadBackExactly) {
     // What a recording meets: remote values and callback texts of any bytes.
     const std::string texts[] = {
-        "Sky\xffHop",          // a stray byte
-        "a#\xfe",              // one that must be quoted anyway
-        "\xff\x05",            // a control character too
-        " \xc3",               // a cut-off sequence after a leading blank
-        "\xed\xa0\x80",        // a surrogate written as UTF-8
-        "\xc0\xaf/\xf4\x90\x80\x80",  // overlong, and past U+10FFFF
-        "\"\xe9\"",            // quotes around a Latin-1 byte
-        "\\x41 and \\u0041",  // an escape's look-alike, as plain text
+        "Sky\xffHop",                    // a stray byte
+        "a#\xfe",                        // one that must be quoted anyway
+        "\xff\x05",                      // a control character too
+        " \xc3",                         // a cut-off sequence after a leading blank
+        "\xed\xa0\x80",                  // a surrogate written as UTF-8
+        "\xc0\xaf/\xf4\x90\x80\x80",     // overlong, and past U+10FFFF
+        "\"\xe9\"",                      // quotes around a Latin-1 byte
+        "\\x41 and \\u0041",             // an escape's look-alike, as plain text
         "ok \xc3\xa9 \xf0\x9f\x98\x80",  // well-formed, stays as it is
     };
     for (const std::string& text : texts) {
