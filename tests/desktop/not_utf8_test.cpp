@@ -93,84 +93,93 @@ std::vector<nlohmann::json> jsonIn(const std::string& path, bool lines) {
     return out;
 }
 
-TEST(NotUtf8, EveryDoorReachesEveryWriterAndTheRecordingKeepsTheBytes) {
-    struct Door {
-        const char* name;
-        std::string strings = "";      // the value of "echo" in the strings file
-        std::string country = "JP";    // --country
-        std::string script = "";       // the session's script
-        std::string savedBefore = "";  // new_app_name in the store at launch
-    };
-    const Door doors[] = {
-        {"a strings-file value", kBad},
-        {"a command-line value, answered by the host", "", kBad},
-        {"a remote value in a script's callback", "", "JP",
-         std::string("at 1 callback processRemoteConfig 2 ") + kBad + "\n"},
-        {"a callback text written with the escape", "", "JP",
-         "at 1 callback processRemoteConfig 2 \"Sky\\xffHop\"\n"},
-        {"a text saved by an earlier session", "", "JP", "", kBad},
-    };
-    for (const Door& door : doors) {
-        SCOPED_TRACE(door.name);
-        test::TempDir dir;
-        const std::string assets = dir.file("assets");
-        std::filesystem::create_directories(assets);
-        dir.write("assets/Localized_en", "\"echo\" = \"" + door.strings + "\";\n");
-        const std::string data = dir.file("data");
-        if (!door.savedBefore.empty()) {
-            std::filesystem::create_directories(data);
-            eng::Store before;
-            before.open(data + "/store.sqlite");
-            before.setStringForKey(kSavedKey, door.savedBefore);
-        }
-        const std::string script = dir.write("s.script", door.script);
-        const std::string out = dir.file("out");
-        const std::string record = dir.file("rec.script");
-        const std::vector<std::string> common = {"--headless", "--frames",  "4",
-                                                 "--lang",     "en",        "--assets",
-                                                 assets,       "--country", door.country};
-        std::vector<std::string> args = common;
-        args.insert(args.end(), {"--data-dir", data, "--script", script, "--dump-dir", out,
-                                 "--record", record});
-        std::string err;
-        ASSERT_EQ(runHeadless(args, &err), 0) << err;
+struct Door {
+    const char* name;
+    std::string strings = "";      // the value of "echo" in the strings file
+    std::string country = "JP";    // --country
+    std::string script = "";       // the session's script
+    std::string savedBefore = "";  // new_app_name in the store at launch
+};
 
-        const auto tree = jsonIn(out + "/frame-000003.json", false)[0];
-        ASSERT_TRUE(tree.is_object());
-        const auto& children = tree["children"];
-        const auto label = std::find_if(children.begin(), children.end(),
-                                        [](const auto& n) { return n["class"] == "Label"; });
-        ASSERT_NE(label, children.end()) << tree;
-        EXPECT_NE((*label)["text"].get<std::string>().find(kShown), std::string::npos) << *label;
-        EXPECT_EQ((*label)["name"], (*label)["text"]);
-        const auto store = jsonIn(out + "/store.json", false)[0];
-        EXPECT_NE(store.value("echo", "").find(kShown), std::string::npos) << store;
-        for (const char* file : {"analytics.jsonl", "notifications.jsonl"}) {
-            const auto lines = jsonIn(data + "/" + file, true);
-            ASSERT_FALSE(lines.empty()) << file;
-            EXPECT_NE(lines.back().value(file[0] == 'a' ? "event" : "text", "").find(kShown),
-                      std::string::npos)
-                << file;
-        }
-        const auto calls = jsonIn(out + "/host.jsonl", true);
-        const bool logged = std::any_of(calls.begin(), calls.end(), [](const nlohmann::json& c) {
-            return c["op"] == "logEventCustom" &&
-                   c["args"][0].get<std::string>().find(kShown) != std::string::npos;
-        });
-        EXPECT_TRUE(logged);
+const Door kDoors[] = {
+    {"StringsFileValue", kBad},
+    {"CommandLineValueAnsweredByTheHost", "", kBad},
+    {"RemoteValueInAScriptsCallback", "", "JP",
+     std::string("at 1 callback processRemoteConfig 2 ") + kBad + "\n"},
+    {"CallbackTextWrittenWithTheEscape", "", "JP",
+     "at 1 callback processRemoteConfig 2 \"Sky\\xffHop\"\n"},
+    {"TextSavedByAnEarlierSession", "", "JP", "", kBad},
+};
 
-        // The recording and its store seed give the replay the game's own bytes.
-        const std::string seed = record + ".store.json";
-        std::vector<std::string> replay = common;
-        replay.insert(replay.end(), {"--data-dir", dir.file("replay"), "--script", record});
-        if (std::filesystem::exists(seed)) replay.insert(replay.end(), {"--store-seed", seed});
-        ASSERT_EQ(runHeadless(replay, &err), 0) << err;
-        const auto played = storeIn(data);
-        ASSERT_EQ(storeIn(dir.file("replay")), played);
-        ASSERT_TRUE(played.contains("echo"));
-        EXPECT_NE(std::get<std::string>(played.at("echo")).find(kBad), std::string::npos);
-    }
+void PrintTo(const Door& door, std::ostream* os) {
+    *os << door.name;
 }
+
+class NotUtf8 : public testing::TestWithParam<Door> {};
+
+TEST_P(NotUtf8, ReachesEveryWriterAndTheRecordingKeepsTheBytes) {
+    const Door& door = GetParam();
+    test::TempDir dir;
+    const std::string assets = dir.file("assets");
+    std::filesystem::create_directories(assets);
+    dir.write("assets/Localized_en", "\"echo\" = \"" + door.strings + "\";\n");
+    const std::string data = dir.file("data");
+    if (!door.savedBefore.empty()) {
+        std::filesystem::create_directories(data);
+        eng::Store before;
+        before.open(data + "/store.sqlite");
+        before.setStringForKey(kSavedKey, door.savedBefore);
+    }
+    const std::string script = dir.write("s.script", door.script);
+    const std::string out = dir.file("out");
+    const std::string record = dir.file("rec.script");
+    const std::vector<std::string> common = {"--headless", "--frames",  "4",
+                                             "--lang",     "en",        "--assets",
+                                             assets,       "--country", door.country};
+    std::vector<std::string> args = common;
+    args.insert(args.end(),
+                {"--data-dir", data, "--script", script, "--dump-dir", out, "--record", record});
+    std::string err;
+    ASSERT_EQ(runHeadless(args, &err), 0) << err;
+
+    const auto tree = jsonIn(out + "/frame-000003.json", false)[0];
+    ASSERT_TRUE(tree.is_object());
+    const auto& children = tree["children"];
+    const auto label = std::find_if(children.begin(), children.end(),
+                                    [](const auto& n) { return n["class"] == "Label"; });
+    ASSERT_NE(label, children.end()) << tree;
+    EXPECT_NE((*label)["text"].get<std::string>().find(kShown), std::string::npos) << *label;
+    EXPECT_EQ((*label)["name"], (*label)["text"]);
+    const auto store = jsonIn(out + "/store.json", false)[0];
+    EXPECT_NE(store.value("echo", "").find(kShown), std::string::npos) << store;
+    for (const char* file : {"analytics.jsonl", "notifications.jsonl"}) {
+        const auto lines = jsonIn(data + "/" + file, true);
+        ASSERT_FALSE(lines.empty()) << file;
+        EXPECT_NE(lines.back().value(file[0] == 'a' ? "event" : "text", "").find(kShown),
+                  std::string::npos)
+            << file;
+    }
+    const auto calls = jsonIn(out + "/host.jsonl", true);
+    const bool logged = std::any_of(calls.begin(), calls.end(), [](const nlohmann::json& c) {
+        return c["op"] == "logEventCustom" &&
+               c["args"][0].get<std::string>().find(kShown) != std::string::npos;
+    });
+    EXPECT_TRUE(logged);
+
+    // The recording and its store seed give the replay the game's own bytes.
+    const std::string seed = record + ".store.json";
+    std::vector<std::string> replay = common;
+    replay.insert(replay.end(), {"--data-dir", dir.file("replay"), "--script", record});
+    if (std::filesystem::exists(seed)) replay.insert(replay.end(), {"--store-seed", seed});
+    ASSERT_EQ(runHeadless(replay, &err), 0) << err;
+    const auto played = storeIn(data);
+    ASSERT_EQ(storeIn(dir.file("replay")), played);
+    ASSERT_TRUE(played.contains("echo"));
+    EXPECT_NE(std::get<std::string>(played.at("echo")).find(kBad), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, NotUtf8, testing::ValuesIn(kDoors),
+                         [](const auto& door) { return std::string(door.param.name); });
 
 }  // namespace
 }  // namespace tarvex::desktop
