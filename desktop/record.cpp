@@ -23,22 +23,6 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::string recordText(const std::vector<ScriptEvent>& events, const std::string& header) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < header.size()) {
-        const std::size_t nl = header.find('\n', start);
-        out += "# " + header.substr(start, nl - start) + "\n";
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    for (const ScriptEvent& e : events) {
-        if (e.kind == ScriptEvent::Kind::Dump) continue;
-        out += formatEvent(e) + "\n";
-    }
-    return out;
-}
-
 bool writeRecord(const std::string& path, const Session& session, std::uint64_t frames,
                  std::string* error) {
     const SessionConfig& c = session.config();
