@@ -83,10 +83,13 @@ std::string parseEvent(std::string_view rest, ScriptEvent& ev) {
         if (ev.name.empty() || valueText.empty()) {
             return "host needs NAME VALUE, e.g. \"host canShowRewardAd false\"";
         }
-        ev.value = nlohmann::json::parse(valueText, nullptr, false);
-        if (ev.value.is_discarded()) {
-            return "host " + ev.name + ": the value is not JSON (texts need quotes: \"US\")";
+        auto value = parseJsonText(valueText);
+        if (!value) {
+            return "host " + ev.name + ": the value is " +
+                   (isUtf8(valueText) ? std::string("not JSON (texts need quotes: \"US\")")
+                                      : value.error());
         }
+        ev.value = std::move(value).value();
         if (auto e = answerError(ev.name, ev.value)) return "host: " + *e;
         return {};
     }

@@ -90,6 +90,8 @@ TEST(Script, BadLinesStopWithTheLineNumberAndWhatIsWrong) {
         {"at 1 background please\n", "line 1: background takes no arguments"},
         {"at 1 host canShowRewardAd\n", "line 1: host needs NAME VALUE"},
         {"at 1 host getUserCountry US\n", "line 1: host getUserCountry: the value is not JSON"},
+        {"at 1 host getUserCountry \"U\xc0S\"\n",
+         "line 1: host getUserCountry: the value is not UTF-8 (byte 0xC0 at offset 2)"},
         {"at 1 host canShowRewardAd 3\n", "line 1: host: canShowRewardAd answers true or false"},
         {"at 1 host showFooterAd true\n", "line 1: host: showFooterAd returns nothing"},
         {"at 1 host noSuchMethod true\n", "line 1: host: \"noSuchMethod\" is not a host method"},
