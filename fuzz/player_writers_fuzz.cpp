@@ -196,8 +196,9 @@ void checkQuotedText(std::string_view q) {
         const auto again = desk::unquoteScriptText(desk::quoteScriptText(mine.value()));
         check(again.isOk() && again.value() == mine.value(), "a quoted text does not round-trip");
     }
-    if (q.find("\\x") != std::string_view::npos || q.empty() || q.front() != '"' ||
-        q.back() != '"') {
+    // nlohmann's reader takes a zero byte for the end of its input.
+    if (q.find("\\x") != std::string_view::npos || q.find('\0') != std::string_view::npos ||
+        q.empty() || q.front() != '"' || q.back() != '"') {
         return;
     }
     const auto json = nlohmann::json::parse(q, nullptr, false);
