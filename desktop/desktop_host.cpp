@@ -8,6 +8,7 @@
 
 #include "app/host_methods.h"
 #include "desktop/app_links.h"
+#include "desktop/json_text.h"
 #include "desktop/scene_dump.h"
 #include "engine/engine.h"
 #include "engine/seams.h"
@@ -145,7 +146,7 @@ void DesktopHost::appendLine(const std::string& file, nlohmann::ordered_json lin
         log_("cannot append to " + file + " in the data folder");
         return;
     }
-    out << line.dump() << '\n';
+    out << jsonText(line) << '\n';
 }
 
 void DesktopHost::openOrLog(const std::string& what, const std::string& target) {

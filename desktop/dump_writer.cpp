@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "desktop/json_text.h"
 #include "desktop/png_file.h"
 #include "desktop/scene_dump.h"
 #include "desktop/screenshooter.h"
@@ -21,14 +22,8 @@ std::string frameStem(std::uint64_t frame) {
     return name;
 }
 
-nlohmann::ordered_json hostCallJson(const HostCall& call) {
-    nlohmann::ordered_json j;
-    j["frame"] = call.frame;
-    j["op"] = call.op;
-    j["args"] = call.args;
-    if (!call.result.is_null()) j["result"] = call.result;
-    if (call.missing) j["missing"] = true;
-    return j;
+std::string storeDumpText(const std::map<std::string, eng::Store::Value>& entries) {
+    return jsonText(storeToJson(entries), 2) + "\n";
 }
 
 bool writeTextFile(const std::string& path, const std::string& text, std::string* error) {
@@ -69,11 +64,11 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
 }
 
 bool DumpWriter::writeEnd(Session& session, std::string* error) {
-    const auto store = storeToJson(session.engine().store().entries());
-    if (!writeTextFile(dir_ + "/store.json", store.dump(2) + "\n", error)) return false;
-    std::string lines;
-    for (const HostCall& call : session.host().calls()) lines += hostCallJson(call).dump() + "\n";
-    return writeTextFile(dir_ + "/host.jsonl", lines, error);
+    if (!writeTextFile(dir_ + "/store.json", storeDumpText(session.engine().store().entries()),
+                       error)) {
+        return false;
+    }
+    return writeTextFile(dir_ + "/host.jsonl", hostLogText(session.host().calls()), error);
 }
 
 }  // namespace tarvex::desktop

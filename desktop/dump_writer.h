@@ -1,13 +1,15 @@
 #pragma once
 // The files of `--dump-dir`: frame-NNNNNN.json and .png for each dump and at
 // the end, then store.json (every saved key and value) and host.jsonl (every
-// outgoing host call in order).
+// outgoing host call in order). Any text is written: what is not UTF-8 shows
+// U+FFFD.
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_host.h"
+#include "desktop/host_log.h"
+#include "engine/store.h"
 
 namespace tarvex::desktop {
 
@@ -16,9 +18,8 @@ class Session;
 
 // "frame-000042"
 std::string frameStem(std::uint64_t frame);
-// One line of host.jsonl: {"frame": F, "op": "...", "args": [...]} plus
-// "result" for calls that answer and "missing": true for methods the host lacks.
-nlohmann::ordered_json hostCallJson(const HostCall& call);
+// The whole of store.json; a text that is not UTF-8 shows U+FFFD.
+std::string storeDumpText(const std::map<std::string, eng::Store::Value>& entries);
 
 class DumpWriter {
 public:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "desktop/dump_writer.h"
 #include "desktop/headless.h"
+#include "desktop/input_file.h"
+#include "desktop/json_text.h"
 #include "desktop/png_file.h"
 #include "desktop/scene_dump.h"
 #include "desktop/screenshooter.h"
@@ -74,7 +74,7 @@ Parsed<GalleryEntry> parseGalleryEntry(const nlohmann::json& j, const std::strin
             if (!seed) return P::fail(seed.error());
             e.store = std::move(seed).value();
         } else if (key == "host") {
-            auto host = parseHostConfig(v.dump());
+            auto host = parseHostConfig(jsonText(v));
             if (!host) return P::fail(host.error());
             e.host = std::move(host).value();
         } else if (key == "script") {
@@ -129,8 +129,10 @@ Parsed<GalleryEntry> parseGalleryEntry(const nlohmann::json& j, const std::strin
             if (!v.is_number_unsigned()) return P::fail("\"seed\" must be an unsigned number");
             e.seed = v.get<std::uint64_t>();
         } else if (key == "clock") {
-            if (!v.is_number_integer() || v.get<std::int64_t>() < 0) {
-                return P::fail("\"clock\" must be seconds since the epoch");
+            if (!v.is_number_integer() || v.get<std::int64_t>() < 0 ||
+                v.get<std::int64_t>() > kMaxClockSeconds) {
+                return P::fail("\"clock\" must be seconds since the epoch, 0.." +
+                               std::to_string(kMaxClockSeconds));
             }
             e.clock = v.get<std::int64_t>();
         } else {
@@ -139,8 +141,9 @@ Parsed<GalleryEntry> parseGalleryEntry(const nlohmann::json& j, const std::strin
     }
     if (e.name.empty()) return P::fail("an entry needs a \"name\"");
     if (!framesGiven) e.frames = defaultFrameCount(e.script);
-    if (std::string why = checkScriptFits(e.script, e.frames); !why.empty()) {
-        return P::fail("script " + why);
+    for (const std::string& why :
+         {checkScriptFits(e.script, e.frames), checkScriptClock(e.script, e.clock)}) {
+        if (!why.empty()) return P::fail("script " + why);
     }
     if (e.title.empty()) e.title = e.name;
     return P::ok(std::move(e));
@@ -157,12 +160,11 @@ Parsed<std::vector<GalleryEntry>> loadGallery(const std::string& dir) {
     std::sort(files.begin(), files.end());
     std::vector<GalleryEntry> entries;
     for (const auto& path : files) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-        if (j.is_discarded()) return P::fail(path.string() + ": not valid JSON");
-        auto entry = parseGalleryEntry(j, dir);
+        const auto text = readInputFile(path.string(), "gallery entry");
+        if (!text) return P::fail(text.error());
+        const auto j = parseJsonText(text.value());
+        if (!j) return P::fail(path.string() + ": " + j.error());
+        auto entry = parseGalleryEntry(j.value(), dir);
         if (!entry) return P::fail(path.string() + ": " + entry.error());
         for (const GalleryEntry& other : entries) {
             if (other.name == entry->name) {
@@ -226,6 +228,7 @@ int runGalleryCommand(const Options& o, const AppFactory& makeApp,
         std::fprintf(stderr, "tarvex: gallery: %s\n", entries.error().c_str());
         return 2;
     }
+    const Screenshooter::DeviceScope device(false);
     std::error_code ec;
     std::filesystem::create_directories(o.galleryDir, ec);
     if (ec) {
@@ -282,7 +285,6 @@ int runGalleryCommand(const Options& o, const AppFactory& makeApp,
         std::fprintf(stderr, "tarvex: %s\n", error.c_str());
         return 1;
     }
-    Screenshooter::closeDevice();
     std::printf("gallery: %d pictures, %d failed; open %s/index.html\n", pictures, failures,
                 o.galleryDir.c_str());
     return failures == 0 ? 0 : 1;

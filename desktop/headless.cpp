@@ -25,6 +25,22 @@ std::string checkScriptFits(const Script& script, int frames) {
     return {};
 }
 
+std::string checkScriptClock(const Script& script, std::int64_t startClock) {
+    std::int64_t jumps = 0;
+    for (const ScriptEvent& e : script.events) {
+        if (e.kind != ScriptEvent::Kind::Clock) continue;
+        // Each jump is within the range and so is the clock before it: no overflow.
+        jumps += e.seconds;
+        const std::int64_t at = startClock + e.frame / kFramesPerClockSecond + jumps;
+        if (at < 0 || at > kMaxClockSeconds) {
+            return "line " + std::to_string(e.line) + ": the clock would be at " +
+                   std::to_string(at) + " s after this jump at frame " + std::to_string(e.frame) +
+                   ", outside 0.." + std::to_string(kMaxClockSeconds);
+        }
+    }
+    return {};
+}
+
 HeadlessOutcome runHeadlessJob(const HeadlessJob& job, const AppFactory& makeApp) {
     HeadlessOutcome out;
     Session session(job.config, makeApp);
@@ -79,7 +95,9 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
         job.script = std::move(script).value();
     }
     job.frames = o.frames.value_or(defaultFrameCount(job.script));
-    if (std::string e = checkScriptFits(job.script, job.frames); !e.empty()) {
+    for (const std::string& e : {checkScriptFits(job.script, job.frames),
+                                 checkScriptClock(job.script, job.config.clock)}) {
+        if (e.empty()) continue;
         std::fprintf(stderr, "tarvex: %s: %s\n", o.scriptFile.c_str(), e.c_str());
         return 2;
     }
@@ -95,10 +113,11 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
         job.afterFrame = [&](std::uint64_t frame, bool last) { memoryLog.afterFrame(frame, last); };
     }
 
+    // Before the shooter, so that it outlives every picture taken with it.
+    const Screenshooter::DeviceScope device(!o.dumpDir.empty());
     std::unique_ptr<Screenshooter> shooter;
     std::unique_ptr<DumpWriter> dumps;
     if (!o.dumpDir.empty()) {
-        Screenshooter::openDeviceInBackground();
         const std::string font = job.config.assetDir + "/fonts/system.ttf";
         shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight,
                                                   std::filesystem::exists(font) ? font : "");
@@ -117,8 +136,6 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
         };
     }
     const HeadlessOutcome outcome = runHeadlessJob(job, makeApp);
-    shooter.reset();
-    Screenshooter::closeDevice();
     if (!outcome.ok) {
         std::fprintf(stderr, "tarvex: %s\n", outcome.error.c_str());
         return 1;

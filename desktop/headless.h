@@ -37,6 +37,9 @@ HeadlessOutcome runHeadlessJob(const HeadlessJob& job, const AppFactory& makeApp
 // the check that no event lies beyond the session. Empty when all is well.
 int defaultFrameCount(const Script& script);
 std::string checkScriptFits(const Script& script, int frames);
+// The check that the script's `clock` lines keep a clock that starts at
+// startClock within 0..kMaxClockSeconds. Empty when they do.
+std::string checkScriptClock(const Script& script, std::int64_t startClock);
 
 // The command: options already parsed. Returns the process exit status.
 int runHeadlessCommand(const Options& options, const AppFactory& makeApp,

@@ -1,9 +1,8 @@
 #include "desktop/host_config.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/host_methods.h"
+#include "desktop/input_file.h"
+#include "desktop/json_text.h"
 
 namespace tarvex::desktop {
 namespace {
@@ -52,9 +51,10 @@ std::optional<std::string> answerError(const std::string& name, const nlohmann::
     }
 }
 
-Parsed<HostConfig> parseHostConfig(std::string_view jsonText) {
-    const nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) return Parsed<HostConfig>::fail("host config: not valid JSON");
+Parsed<HostConfig> parseHostConfig(std::string_view text) {
+    const auto parsed = parseJsonText(text);
+    if (!parsed) return Parsed<HostConfig>::fail("host config: " + parsed.error());
+    const nlohmann::json& j = parsed.value();
     if (!j.is_object()) return Parsed<HostConfig>::fail("host config: expected a JSON object");
     HostConfig config;
     for (const auto& [key, value] : j.items()) {
@@ -90,11 +90,9 @@ Parsed<HostConfig> parseHostConfig(std::string_view jsonText) {
 }
 
 Parsed<HostConfig> loadHostConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Parsed<HostConfig>::fail("cannot read host config " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = parseHostConfig(text.str());
+    const auto text = readInputFile(path, "host config");
+    if (!text) return Parsed<HostConfig>::fail(text.error());
+    auto parsed = parseHostConfig(text.value());
     if (!parsed) return Parsed<HostConfig>::fail(path + ": " + parsed.error());
     return parsed;
 }

@@ -21,7 +21,7 @@ struct HostConfig {
 };
 
 // The text of `--host FILE`.
-Parsed<HostConfig> parseHostConfig(std::string_view jsonText);
+Parsed<HostConfig> parseHostConfig(std::string_view text);
 Parsed<HostConfig> loadHostConfig(const std::string& path);
 
 // Null when `value` is a valid answer of method `name`, else why not: the

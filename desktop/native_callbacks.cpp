@@ -2,9 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <nlohmann/json.hpp>
 
 #include "app/host_natives.h"
+#include "desktop/json_text.h"
 #include "desktop/words.h"
 
 namespace tarvex::desktop {
@@ -39,12 +39,13 @@ const CallbackSpec* findSpec(std::string_view name) {
     return nullptr;
 }
 
-bool needsQuotes(const std::string& s) {
-    if (s.empty() || s.front() == '"') return true;
+// Unquoted, a text must read back as itself from the rest of a line.
+bool readsBackUnquoted(std::string_view s) {
+    if (s.empty() || s.front() == '"' || s.front() == ' ' || s.back() == ' ') return false;
     for (char c : s) {
-        if (c == '#' || static_cast<unsigned char>(c) < 0x20) return true;
+        if (c == '#' || static_cast<unsigned char>(c) < 0x20) return false;
     }
-    return s.front() == ' ' || s.back() == ' ';
+    return true;
 }
 
 }  // namespace
@@ -92,20 +93,18 @@ Parsed<CallbackCall> parseCallback(std::string_view text) {
                 std::string_view word = last ? trim(rest) : nextWord(rest);
                 if (last) rest = {};
                 if (!word.empty() && word.front() == '"') {
-                    const auto j = nlohmann::json::parse(word, nullptr, false);
-                    if (!j.is_string()) {
-                        return Parsed<CallbackCall>::fail(call.name + ": argument " +
-                                                          std::to_string(i + 1) +
-                                                          " is not a valid quoted text");
+                    auto unquoted = unquoteScriptText(word);
+                    if (!unquoted) {
+                        return Parsed<CallbackCall>::fail(
+                            call.name + ": argument " + std::to_string(i + 1) +
+                            " is not a valid quoted text: " + unquoted.error());
                     }
-                    call.args.emplace_back(j.get<std::string>());
+                    call.args.emplace_back(std::move(unquoted).value());
                 } else if (word.empty()) {
                     return Parsed<CallbackCall>::fail(call.name + " needs a text as argument " +
                                                       std::to_string(i + 1) +
                                                       " (write \"\" for an empty one)");
-                } else if (needsQuotes(std::string(word))) {
-                    // Written back it would need JSON quotes, which cannot
-                    // carry bytes that are not UTF-8: take it quoted only.
+                } else if (!readsBackUnquoted(word)) {
                     return Parsed<CallbackCall>::fail(
                         call.name + ": argument " + std::to_string(i + 1) +
                         " holds a '#' or a control character; quote it");
@@ -134,7 +133,8 @@ std::string formatCallback(const CallbackCall& call) {
             out += *b ? "true" : "false";
         } else {
             const std::string& s = std::get<std::string>(a);
-            out += needsQuotes(s) ? nlohmann::json(s).dump() : s;
+            // A text that is not UTF-8 goes quoted, its stray bytes as \xHH.
+            out += readsBackUnquoted(s) && isUtf8(s) ? s : quoteScriptText(s);
         }
     }
     return out;

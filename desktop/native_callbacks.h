@@ -21,9 +21,11 @@ struct CallbackCall {
 
 // Reads a callback's name and arguments from the text after "callback".
 // A text argument that is last takes the rest of the line; it may be written
-// as a JSON string ("\"Sky Hop\"", "\"\"") to keep spaces or be empty.
+// as a JSON string ("\"Sky Hop\"", "\"\"") to keep spaces or be empty, in
+// which \xHH also stands for the byte HH ("\"Sky\\xffHop\"").
 Parsed<CallbackCall> parseCallback(std::string_view text);
-// The inverse of parseCallback.
+// The inverse of parseCallback, for any bytes: a text that is not UTF-8 is
+// written quoted, each byte outside well-formed UTF-8 as \xHH.
 std::string formatCallback(const CallbackCall& call);
 
 // Calls the game's native function on the calling thread. Returns the answer

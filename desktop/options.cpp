@@ -5,6 +5,8 @@
 #include <map>
 
 #include "desktop/host_config.h"
+#include "desktop/json_text.h"
+#include "desktop/script.h"
 
 namespace tarvex::desktop {
 namespace {
@@ -91,7 +93,10 @@ Parsed<Options> parseOptions(const std::vector<std::string>& args) {
         {"--clock",
          [&](const std::string& v) -> std::string {
              std::int64_t t = 0;
-             if (!number(v, t) || t < 0) return "--clock needs seconds since the epoch";
+             if (!number(v, t) || t < 0 || t > kMaxClockSeconds) {
+                 return "--clock needs seconds since the epoch, 0.." +
+                        std::to_string(kMaxClockSeconds);
+             }
              o.clock = t;
              return {};
          }},
@@ -143,13 +148,14 @@ Parsed<Options> parseOptions(const std::vector<std::string>& args) {
              if (eq == std::string::npos)
                  return "--answer needs NAME=JSON, e.g. canShowRewardAd=false";
              const std::string name = v.substr(0, eq);
-             const nlohmann::json value = nlohmann::json::parse(v.substr(eq + 1), nullptr, false);
-             if (value.is_discarded()) {
-                 return "--answer " + name +
-                        ": the value is not JSON (texts need quotes: '\"US\"')";
+             const std::string json = v.substr(eq + 1);
+             const auto value = parseJsonText(json);
+             if (!value) {
+                 return "--answer " + name + ": the value is " +
+                        (isUtf8(json) ? "not JSON (texts need quotes: '\"US\"')" : value.error());
              }
-             if (auto e = answerError(name, value)) return "--answer: " + *e;
-             o.answers.emplace_back(name, value);
+             if (auto e = answerError(name, value.value())) return "--answer: " + *e;
+             o.answers.emplace_back(name, value.value());
              return {};
          }},
     };

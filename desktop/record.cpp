@@ -1,6 +1,7 @@
 #include "desktop/record.h"
 
 #include "desktop/dump_writer.h"
+#include "desktop/json_text.h"
 #include "desktop/session.h"
 #include "desktop/store_seed.h"
 
@@ -22,22 +23,6 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::string recordText(const std::vector<ScriptEvent>& events, const std::string& header) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < header.size()) {
-        const std::size_t nl = header.find('\n', start);
-        out += "# " + header.substr(start, nl - start) + "\n";
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    for (const ScriptEvent& e : events) {
-        if (e.kind == ScriptEvent::Kind::Dump) continue;
-        out += formatEvent(e) + "\n";
-    }
-    return out;
-}
-
 bool writeRecord(const std::string& path, const Session& session, std::uint64_t frames,
                  std::string* error) {
     const SessionConfig& c = session.config();
@@ -48,7 +33,8 @@ bool writeRecord(const std::string& path, const Session& session, std::uint64_t 
         (c.language == eng::Language::Japanese ? "ja" : "en") + " --script " + quoted(path);
     if (!session.storeAtLaunch().empty()) {
         const std::string seedPath = path + ".store.json";
-        if (!writeTextFile(seedPath, storeToJson(session.storeAtLaunch()).dump(2) + "\n", error)) {
+        if (!writeTextFile(seedPath, jsonText(storeToSeedJson(session.storeAtLaunch()), 2) + "\n",
+                           error)) {
             return false;
         }
         replay += " --store-seed " + quoted(seedPath);
@@ -56,7 +42,7 @@ bool writeRecord(const std::string& path, const Session& session, std::uint64_t 
     const auto& host = c.host;
     for (const std::string& m : host.config.missing) replay += " --missing " + m;
     for (const auto& [name, value] : host.config.answers) {
-        replay += " --answer " + quoted(name + "=" + value.dump());
+        replay += " --answer " + quoted(name + "=" + jsonText(value));
     }
     replay += " --country " + quoted(host.device.country) + " --timezone " +
               quoted(host.device.timeZone) + " --data-dir DIR";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "desktop/json_text.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/menu.h"
@@ -88,7 +89,7 @@ void format(const nlohmann::ordered_json& j, int depth, std::string& out) {
         for (const auto& [key, value] : j.items()) {
             if (!first) out += ",\n";
             first = false;
-            out += pad + nlohmann::ordered_json(key).dump() + ": ";
+            out += pad + jsonText(nlohmann::ordered_json(key)) + ": ";
             format(value, depth + 1, out);
         }
         out += "\n" + closePad + "}";
@@ -108,11 +109,11 @@ void format(const nlohmann::ordered_json& j, int depth, std::string& out) {
         for (const auto& value : j) {
             if (!first) out += ", ";
             first = false;
-            out += value.dump();
+            out += jsonText(value);
         }
         out += "]";
     } else {
-        out += j.dump();
+        out += jsonText(j);
     }
 }
 

@@ -17,7 +17,8 @@ nlohmann::ordered_json dumpNode(const eng::Node& node);
 nlohmann::ordered_json dumpTree(const eng::Node* root);
 
 // Indented JSON text with short arrays of numbers kept on one line
-// ("pos": [100, 200]), so a tree of nodes reads like a layout.
+// ("pos": [100, 200]), so a tree of nodes reads like a layout. A text that is
+// not UTF-8 (a damaged strings file, a remote value) shows U+FFFD.
 std::string formatDump(const nlohmann::ordered_json& j);
 
 // A float as the JSON number of its shortest decimal form (0.1f -> 0.1).

@@ -16,6 +16,10 @@ namespace tarvex::desktop {
 namespace {
 
 struct SharedDevice {
+    // A thread still joinable here would end the process in std::terminate.
+    ~SharedDevice() {
+        if (opening.joinable()) opening.join();
+    }
     std::unique_ptr<RenderDevice> device;
     std::thread opening;
     std::string error;  // of the background opening

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "desktop/host_config.h"
+#include "desktop/input_file.h"
+#include "desktop/json_text.h"
 #include "desktop/words.h"
 
 namespace tarvex::desktop {
@@ -83,10 +83,13 @@ std::string parseEvent(std::string_view rest, ScriptEvent& ev) {
         if (ev.name.empty() || valueText.empty()) {
             return "host needs NAME VALUE, e.g. \"host canShowRewardAd false\"";
         }
-        ev.value = nlohmann::json::parse(valueText, nullptr, false);
-        if (ev.value.is_discarded()) {
-            return "host " + ev.name + ": the value is not JSON (texts need quotes: \"US\")";
+        auto value = parseJsonText(valueText);
+        if (!value) {
+            return "host " + ev.name + ": the value is " +
+                   (isUtf8(valueText) ? std::string("not JSON (texts need quotes: \"US\")")
+                                      : value.error());
         }
+        ev.value = std::move(value).value();
         if (auto e = answerError(ev.name, ev.value)) return "host: " + *e;
         return {};
     }
@@ -103,6 +106,10 @@ std::string parseEvent(std::string_view rest, ScriptEvent& ev) {
         if ((amount.empty() || (amount.front() != '+' && amount.front() != '-')) ||
             !parseNumber(amount, ev.seconds) || !trim(rest).empty()) {
             return "clock needs a signed number of seconds, e.g. \"clock +120\"";
+        }
+        if (ev.seconds < -kMaxClockSeconds || ev.seconds > kMaxClockSeconds) {
+            return "clock: a jump of " + std::string(amount) + " s is beyond " +
+                   std::to_string(kMaxClockSeconds) + " s either way";
         }
         return {};
     }
@@ -167,11 +174,9 @@ Parsed<Script> parseScript(std::string_view text) {
 }
 
 Parsed<Script> loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Parsed<Script>::fail("cannot read script " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = parseScript(text.str());
+    auto text = readInputFile(path, "script");
+    if (!text) return Parsed<Script>::fail(text.error());
+    auto parsed = parseScript(text.value());
     if (!parsed) return Parsed<Script>::fail(path + ": " + parsed.error());
     return parsed;
 }
@@ -204,7 +209,7 @@ std::string formatEvent(const ScriptEvent& e) {
         case Kind::Foreground:
             return out + "foreground";
         case Kind::Host:
-            return out + "host " + e.name + " " + e.value.dump();
+            return out + "host " + e.name + " " + jsonText(e.value);
         case Kind::Callback:
             return out + "callback " + formatCallback(e.callback);
         case Kind::Clock:

@@ -13,6 +13,11 @@
 
 namespace tarvex::desktop {
 
+// The clock's range, in seconds since the epoch: a `--clock`, and where the
+// `clock` lines take it, stay within 0..2^40 (some 34,800 years), which no
+// sum of a session's jumps and seconds can carry past the 64 bits it is kept in.
+inline constexpr std::int64_t kMaxClockSeconds = std::int64_t(1) << 40;
+
 struct ScriptEvent {
     enum class Kind {
         Tap,

@@ -1,11 +1,37 @@
 #include "desktop/store_seed.h"
 
+#include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <optional>
+
+#include "desktop/input_file.h"
+#include "desktop/json_text.h"
 
 namespace tarvex::desktop {
+namespace {
+
+constexpr char kHexKey[] = "hex";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// {"hex": "536b79ff"} -> "Sky\xff"; nullopt for anything else.
+std::optional<std::string> hexText(const nlohmann::json& v) {
+    if (!v.is_object() || v.size() != 1 || !v.contains(kHexKey) || !v[kHexKey].is_string()) {
+        return std::nullopt;
+    }
+    const std::string& hex = v[kHexKey].get_ref<const std::string&>();
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned byte = 0;
+        const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+        if (ec != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+        bytes += char(byte);
+    }
+    return bytes;
+}
+
+}  // namespace
 
 Parsed<StoreSeed> storeSeedFromJson(const nlohmann::json& j) {
     if (!j.is_object()) return Parsed<StoreSeed>::fail("store seed: expected a JSON object");
@@ -27,27 +53,30 @@ Parsed<StoreSeed> storeSeedFromJson(const nlohmann::json& j) {
             seed[key] = static_cast<std::int32_t>(n);
         } else if (v.is_string()) {
             seed[key] = v.get<std::string>();
+        } else if (auto bytes = hexText(v)) {
+            seed[key] = std::move(*bytes);
         } else if (v.is_number_float()) {
             return Parsed<StoreSeed>::fail(where + "the store keeps whole numbers only");
         } else {
-            return Parsed<StoreSeed>::fail(where + "expected true/false, an integer or a text");
+            return Parsed<StoreSeed>::fail(
+                where +
+                "expected true/false, an integer or a text (a text by its bytes: "
+                "{\"hex\": \"536b79\"})");
         }
     }
     return Parsed<StoreSeed>::ok(std::move(seed));
 }
 
-Parsed<StoreSeed> parseStoreSeed(std::string_view jsonText) {
-    const nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded()) return Parsed<StoreSeed>::fail("store seed: not valid JSON");
-    return storeSeedFromJson(j);
+Parsed<StoreSeed> parseStoreSeed(std::string_view text) {
+    const auto j = parseJsonText(text);
+    if (!j) return Parsed<StoreSeed>::fail("store seed: " + j.error());
+    return storeSeedFromJson(j.value());
 }
 
 Parsed<StoreSeed> loadStoreSeed(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Parsed<StoreSeed>::fail("cannot read store seed " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = parseStoreSeed(text.str());
+    const auto text = readInputFile(path, "store seed");
+    if (!text) return Parsed<StoreSeed>::fail(text.error());
+    auto parsed = parseStoreSeed(text.value());
     if (!parsed) return Parsed<StoreSeed>::fail(path + ": " + parsed.error());
     return parsed;
 }
@@ -62,6 +91,21 @@ void applyStoreSeed(const StoreSeed& seed, eng::Store& store) {
             store.setStringForKey(key, std::get<std::string>(value));
         }
     }
+}
+
+nlohmann::json storeToSeedJson(const std::map<std::string, eng::Store::Value>& entries) {
+    nlohmann::json out = storeToJson(entries);
+    for (const auto& [key, value] : entries) {
+        const std::string* text = std::get_if<std::string>(&value);
+        if (!text || isUtf8(*text)) continue;
+        std::string hex;
+        for (const char c : *text) {
+            hex += kHexDigits[static_cast<unsigned char>(c) >> 4];
+            hex += kHexDigits[static_cast<unsigned char>(c) & 15];
+        }
+        out[key] = {{kHexKey, hex}};
+    }
+    return out;
 }
 
 nlohmann::json storeToJson(const std::map<std::string, eng::Store::Value>& entries) {

@@ -220,6 +220,24 @@ TEST(DesktopHost, NotificationsEventsAndScoresGoToJsonLines) {
     EXPECT_EQ(lines("analytics.jsonl").size(), 2u);
 }
 
+TEST(DesktopHost, JsonLinesShowTextsThatAreNotUtf8WithReplacementCharacters) {
+    test::TempDir dir;
+    HostFixture f(false, {}, dir.path());
+    // A strings-file value and an event name with stray bytes.
+    ASSERT_NO_THROW(f.call(
+        "scheduleLocalNotification",
+        {HostArg("Come\xff back\xe3"), HostArg(60.f), HostArg(false), HostArg(1), HostArg(2)}));
+    ASSERT_NO_THROW(f.call("logEventCustom", {HostArg("\xc0\xafplay")}));
+    const auto note =
+        nlohmann::json::parse(test::readFile(dir.file("notifications.jsonl")), nullptr, false);
+    ASSERT_FALSE(note.is_discarded());
+    EXPECT_EQ(note["text"], "Come\uFFFD back\uFFFD");
+    const auto event =
+        nlohmann::json::parse(test::readFile(dir.file("analytics.jsonl")), nullptr, false);
+    ASSERT_FALSE(event.is_discarded());
+    EXPECT_EQ(event["event"], "\uFFFD\uFFFDplay") << "an overlong pair is two stray bytes";
+}
+
 TEST(DesktopHost, InteractiveLinksOpenOnlyWhenTheyAreWebOrMail) {
     HostFixture f(true);
     f.call("toWebsite", {HostArg("https://example.com/gameprivacy/")});

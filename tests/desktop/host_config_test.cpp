@@ -35,6 +35,9 @@ TEST(HostConfig, RejectsWhatItCannotServe) {
     };
     const Case cases[] = {
         {"not json", "not valid JSON"},
+        {"{\"answers\": {\n  \"getUserCountry\": US}}", "line 2, column"},
+        {"{\"answers\": {\"getUserCountry\": \"U\xffS\"}}", "not UTF-8 (byte 0xFF at offset 33)"},
+        {"{\"answers\": {\"getScaleFactor\": 1e999}}", "number overflow"},
         {"[]", "expected a JSON object"},
         {R"({"missing": "showFooterAd"})", "\"missing\" must be a list"},
         {R"({"missing": [3]})", "non-text"},

@@ -92,6 +92,25 @@ TEST(SceneDump, TextKeepsShortArraysOnOneLineAndReadsBack) {
     EXPECT_EQ(formatDump(nullptr), "null\n");
 }
 
+TEST(SceneDump, TextThatIsNotUtf8IsShownWithReplacementCharacters) {
+    tvx::test::Harness h;
+    auto* scene = eng::Scene::create();
+    // A damaged strings file: a stray byte, a cut-off sequence, a surrogate.
+    auto* label = eng::Label::createWithSystemFont("Sky\xffHop \xe3\x81", "", 20);
+    label->setName("\xed\xa0\x80");
+    scene->addChild(label);
+    std::string text;
+    ASSERT_NO_THROW(text = formatDump(dumpTree(scene)));
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << text;
+    const auto& node = j["children"].back();
+    EXPECT_EQ(node["text"], "Sky\uFFFDHop \uFFFD");
+    EXPECT_EQ(node["name"].get<std::string>().find_first_not_of("\xEF\xBF\xBD"), std::string::npos)
+        << "only replacement characters";
+    // Keys too, as formatDump writes any tree.
+    EXPECT_NO_THROW(formatDump(nlohmann::ordered_json{{"k\xc0", {"\x80"}}}));
+}
+
 TEST(SceneDump, NoSceneIsNull) {
     EXPECT_TRUE(dumpTree(nullptr).is_null());
 }

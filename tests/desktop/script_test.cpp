@@ -90,6 +90,8 @@ TEST(Script, BadLinesStopWithTheLineNumberAndWhatIsWrong) {
         {"at 1 background please\n", "line 1: background takes no arguments"},
         {"at 1 host canShowRewardAd\n", "line 1: host needs NAME VALUE"},
         {"at 1 host getUserCountry US\n", "line 1: host getUserCountry: the value is not JSON"},
+        {"at 1 host getUserCountry \"U\xc0S\"\n",
+         "line 1: host getUserCountry: the value is not UTF-8 (byte 0xC0 at offset 2)"},
         {"at 1 host canShowRewardAd 3\n", "line 1: host: canShowRewardAd answers true or false"},
         {"at 1 host showFooterAd true\n", "line 1: host: showFooterAd returns nothing"},
         {"at 1 host noSuchMethod true\n", "line 1: host: \"noSuchMethod\" is not a host method"},
@@ -100,7 +102,7 @@ TEST(Script, BadLinesStopWithTheLineNumberAndWhatIsWrong) {
         {"at 1 callback processRemoteConfig 1\n", "line 1: processRemoteConfig needs a text"},
         {"at 1 callback setNoMoreLogin maybe\n", "line 1: setNoMoreLogin needs true or false"},
         {"at 1 callback finishMovieAd now\n", "line 1: finishMovieAd takes 0 argument(s)"},
-        // Not UTF-8 and needing quotes: no quoted form could write it back.
+        // Unquoted, a text with '#' or a control character has to be quoted.
         {"at 1 callback processRemoteConfig 1 \xff\x05\n",
          "line 1: processRemoteConfig: argument 2 holds a '#' or a control character"},
         {"at 1 callback processRemoteConfig 1 a\"b#\xde\n",
@@ -156,6 +158,85 @@ TEST(Script, FormattedEventsReadBackAsTheSameEvents) {
         EXPECT_EQ(a.callback, b.callback) << i;
         EXPECT_EQ(a.seconds, b.seconds) << i;
         EXPECT_EQ(a.draws, b.draws) << i;
+    }
+}
+
+TEST(Script, CallbackTextsOfAnyBytesReadBackExactly) {
+    // What a recording meets: remote values and callback texts of any bytes.
+    const std::string texts[] = {
+        "Sky\xffHop",                    // a stray byte
+        "a#\xfe",                        // one that must be quoted anyway
+        "\xff\x05",                      // a control character too
+        " \xc3",                         // a cut-off sequence after a leading blank
+        "\xed\xa0\x80",                  // a surrogate written as UTF-8
+        "\xc0\xaf/\xf4\x90\x80\x80",     // overlong, and past U+10FFFF
+        "\"\xe9\"",                      // quotes around a Latin-1 byte
+        "\\x41 and \\u0041",             // an escape's look-alike, as plain text
+        "ok \xc3\xa9 \xf0\x9f\x98\x80",  // well-formed, stays as it is
+    };
+    for (const std::string& text : texts) {
+        const CallbackCall call{"processRemoteConfig", {2, text}};
+        ScriptEvent e;
+        e.kind = Kind::Callback;
+        e.frame = 3;
+        e.callback = call;
+        std::string line;
+        ASSERT_NO_THROW(line = formatEvent(e)) << text;
+        const auto again = parseScript(line + "   # a comment after it\n");
+        ASSERT_TRUE(again) << again.error() << "\n" << line;
+        ASSERT_EQ(again->events.size(), 1u);
+        EXPECT_EQ(again->events[0].callback, call) << line;
+    }
+    // Well-formed texts are written as before.
+    EXPECT_EQ(formatCallback({"processRemoteConfig", {2, std::string("Sky Hop")}}),
+              "processRemoteConfig 2 Sky Hop");
+    EXPECT_EQ(formatCallback({"processRemoteConfig", {2, std::string("a\tb")}}),
+              "processRemoteConfig 2 \"a\\tb\"");
+    EXPECT_EQ(formatCallback({"processRemoteConfig", {2, std::string("Sky\xffHop")}}),
+              "processRemoteConfig 2 \"Sky\\xffHop\"");
+}
+
+TEST(Script, QuotedTextsAreJsonStringsWithByteEscapes) {
+    struct Case {
+        const char* quoted;
+        std::string bytes;  // empty with an error below
+        const char* error = "";
+    };
+    const Case cases[] = {
+        {R"("Sky\xffHop")", "Sky\xffHop"},
+        {R"("\xFF\x00")", std::string("\xff\0", 2)},
+        // JSON's own escapes keep their meaning: \u00ff is the letter, not the byte.
+        {R"("\u00ff")", "\xc3\xbf"},
+        {R"("\ud83d\ude00 \/ \"")", "\xf0\x9f\x98\x80 / \""},
+        {R"("\\xff")", "\\xff"},
+        {R"("\xf")", "", "\\x needs two hex digits"},
+        {R"("\xzz")", "", "\\x needs two hex digits"},
+        {"\"raw \xff\"", "", "not UTF-8; write it as \\xHH"},
+        {R"("\ude00")", "", "second half of a surrogate pair"},
+        {R"("\ud83dx")", "", "needs the second half"},
+        {R"("\q")", "", "\\q is not an escape"},
+        {R"("open)", "", "no closing"},
+        {R"("a" b)", "", "goes on after"},
+    };
+    for (const Case& c : cases) {
+        const auto s = parseScript(std::string("at 1 callback processRemoteConfig 2 ") + c.quoted);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(s) << c.quoted << ": " << s.error();
+            EXPECT_EQ(std::get<std::string>(s->events[0].callback.args[1]), c.bytes) << c.quoted;
+        } else {
+            ASSERT_FALSE(s) << c.quoted;
+            EXPECT_NE(s.error().find(c.error), std::string::npos) << c.quoted << ": " << s.error();
+        }
+    }
+}
+
+TEST(Script, ClockJumpsStayWithinTheClocksRange) {
+    EXPECT_TRUE(parseScript("at 1 clock +1099511627776\nat 2 clock -1099511627776\n"));
+    for (const char* line : {"at 1 clock +1099511627777\n", "at 1 clock -1099511627777\n",
+                             "at 1 clock +9223372036854775807\n"}) {
+        const auto s = parseScript(line);
+        ASSERT_FALSE(s) << line;
+        EXPECT_NE(s.error().find("line 1: clock: a jump of"), std::string::npos) << s.error();
     }
 }
 

@@ -24,6 +24,10 @@ TEST(StoreSeed, RejectsValuesTheStoreCannotHold) {
     };
     const Case cases[] = {
         {"{", "not valid JSON"},
+        {"{\"name\": \"\xc0\xaf\"}", "not UTF-8 (byte 0xC0 at offset 10)"},
+        {R"({"name": {"hex": "5g"}})", "a text by its bytes: {\"hex\""},
+        {R"({"name": {"hex": "536"}})", "a text by its bytes"},
+        {R"({"name": {"hex": "53", "more": 1}})", "a text by its bytes"},
         {"[1]", "expected a JSON object"},
         {R"({"coin": 2147483648})", "\"coin\": does not fit in a 32-bit integer"},
         {R"({"coin": -2147483649})", "\"coin\": does not fit in a 32-bit integer"},
@@ -56,6 +60,24 @@ TEST(StoreSeed, WritesIntoTheStoreAndDumpsBackToTheSameJson) {
     const auto again = storeSeedFromJson(storeToJson(store.entries()));
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again.value(), store.entries());
+}
+
+TEST(StoreSeed, ARecordingsSeedGivesBackTextsThatAreNotUtf8ByteForByte) {
+    const std::map<std::string, eng::Store::Value> launch = {
+        {"new_app_name", std::string("Sky\xffHop\xe3\x81")},
+        {"name", std::string("日本")},
+        {"coin", std::int32_t(7)}};
+    const nlohmann::json seed = storeToSeedJson(launch);
+    EXPECT_EQ(seed["new_app_name"], nlohmann::json::parse(R"({"hex": "536b79ff486f70e381"})"));
+    EXPECT_EQ(seed["name"], "日本") << "texts that are UTF-8 stay texts";
+    const auto again = parseStoreSeed(seed.dump());
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again.value(), launch);
+    // Upper-case digits and an empty text read too.
+    const auto hand = parseStoreSeed(R"({"a": {"hex": "FFfe"}, "b": {"hex": ""}})");
+    ASSERT_TRUE(hand) << hand.error();
+    EXPECT_EQ(hand->at("a"), eng::Store::Value(std::string("\xff\xfe")));
+    EXPECT_EQ(hand->at("b"), eng::Store::Value(std::string()));
 }
 
 }  // namespace
