@@ -84,11 +84,20 @@ void FrameRenderer::bindFrame() {
 }
 
 void FrameRenderer::draw(const eng::DrawList& list, const eng::View& view) {
-    ++draws_;
     bindFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    render(list, view);
+}
+
+void FrameRenderer::drawOver(const eng::DrawList& list, const eng::View& view) {
+    bindFrame();
+    render(list, view);
+}
+
+void FrameRenderer::render(const eng::DrawList& list, const eng::View& view) {
+    ++draws_;
 
     // Design point -> frame pixel: px = ox + x * sx, py = oy - y * sy.
     const eng::Rect vp = view.getViewportPixels();

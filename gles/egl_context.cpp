@@ -108,6 +108,7 @@ EglContext::~EglContext() {
 }
 
 void EglContext::makeCurrent() {
+    if (eglGetCurrentContext() == context_) return;
     eglMakeCurrent(display_, surface_, surface_, context_);
 }
 
