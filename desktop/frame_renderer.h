@@ -1,9 +1,11 @@
 #pragma once
-// The fallback where no GL exists: SDL's renderer drawing the engine's draw
-// list into an off-screen image of the device frame, as the GLES renderer does:
-// design units mapped through the view (y up -> y down), black outside the
-// design area, textures uploaded once per id and again when their revision
-// changes, clip rectangles honoured, straight-alpha blending throughout.
+// SDL's renderer drawing the engine's draw list into an off-screen image of
+// the device frame, as the GLES renderer does: design units mapped through
+// the view (y up -> y down), black outside the design area, textures
+// uploaded once per id and again when their revision changes, clip
+// rectangles honoured, straight-alpha blending throughout. The player's
+// fallback where no GL exists (on SDL's software renderer); the render bench
+// times it on SDL's OpenGL renderer beside the GLES one.
 #include <SDL.h>
 
 #include <cstdint>
