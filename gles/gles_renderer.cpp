@@ -164,6 +164,7 @@ void clearToBlack() {
 void GlesRenderer::draw(const eng::DrawList& list, const eng::View& view, int pixelWidth,
                         int pixelHeight) {
     if (!ok_) return;
+    beginFrame();
     clearToBlack();
     render(list, view, pixelWidth, pixelHeight, false);
 }
@@ -177,6 +178,7 @@ void GlesRenderer::drawOver(const eng::DrawList& list, const eng::View& view, in
 void GlesRenderer::draw(const eng::DrawList& list, const eng::View& view,
                         const FrameTarget& target) {
     if (!ok_) return;
+    beginFrame();
     target.bind();
     clearToBlack();
     render(list, view, target.width(), target.height(), true);
@@ -191,7 +193,6 @@ void GlesRenderer::drawOver(const eng::DrawList& list, const eng::View& view,
 
 void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int pixelWidth,
                           int pixelHeight, bool topRowFirst) {
-    ++draws_;
     beginPass(pixelWidth, pixelHeight);
     topRowFirst_ = topRowFirst;
 
@@ -282,10 +283,11 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
         glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
     }
     glDisable(GL_SCISSOR_TEST);
-    purgeUnused();
 }
 
-void GlesRenderer::purgeUnused() {
+// A frame is counted by its clearing draw, not by what is drawn over it.
+void GlesRenderer::beginFrame() {
+    ++draws_;
     if (draws_ % kPurgeEveryFrames != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (draws_ - it->second.lastUsed > kUnusedFramesBeforePurge) {

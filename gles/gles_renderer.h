@@ -73,7 +73,7 @@ private:
     void setScissor(const PixelRect& r);
     void setBlend(bool on);
     void useProgram(const Program& p);
-    void purgeUnused();
+    void beginFrame();  // counts the frame and drops textures long unused
 
     bool ok_ = false;
     Program textured_;
