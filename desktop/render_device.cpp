@@ -60,6 +60,8 @@ std::unique_ptr<RenderDevice> RenderDevice::openWindow(const std::string& title,
     std::unique_ptr<RenderDevice> d(new RenderDevice());
     if (!initVideo(nullptr, error)) return nullptr;
     d->ownsVideo_ = true;
+    // On X11 too the context comes from EGL, as headless and on a phone.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -37,6 +37,12 @@ void bindVertexLayout() {
                           reinterpret_cast<const void*>(offsetof(eng::DrawVertex, color)));
 }
 
+// So that an error left by an earlier call is not taken for the next one's.
+void discardErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 bool opaqueVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
                     std::uint32_t count) {
     for (std::uint32_t i = first; i < first + count; ++i) {
@@ -90,6 +96,7 @@ GlesRenderer::CachedTexture* GlesRenderer::textureFor(const eng::Texture& t) {
               : std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0);
     const void* data = whole ? px.data() : none.data();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    discardErrors();
     if (c.width == w && c.height == h) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
     } else {
