@@ -1,4 +1,5 @@
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/saved_state.h"
 
 using namespace tarvex;
@@ -17,6 +18,10 @@ std::string textOf(const char* value) {
 
 void Helper::processRemoteConfig(int kind, const char* value) {
     if (kind != kNewAppIdKind && kind != kNewAppNameKind) return;
+    // The comparison and the writes are one step, and a new identifier with
+    // the notice flags it raises is one commit: a kill between them would
+    // leave an identifier that no later push announces again.
+    SaveBatch batch(SaveGroup::NewApp);
     const std::string current = kind == kNewAppIdKind ? getNewAppId() : getNewAppName();
     const std::string text = textOf(value);
     if (text.empty() || text == current) return;
