@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -171,88 +172,108 @@ void expectRecordsShow() {
     }
 }
 
-class SaveGroupsKillTest : public testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("tarvex-groups-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+class SessionDir {
+public:
+    SessionDir()
+        : dir_(fs::path(testing::TempDir()) / ("tarvex-groups-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    ~SessionDir() { fs::remove_all(dir_); }
 
-    fs::path freshStore(const GroupScenario& scenario, const std::string& tag) {
-        const fs::path path = dir / (tag + ".db");
+    fs::path freshStore(const GroupScenario& scenario, const std::string& tag) const {
+        const fs::path path = dir_ / (tag + ".db");
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path.string() + suffix);
         seedStore(path, scenario.seed);
         return path;
     }
 
-    fs::path dir;
+private:
+    fs::path dir_;
 };
 
-TEST_F(SaveGroupsKillTest, EveryCommitLeavesEveryGroupWhole) {
-    std::map<std::string, int> stepsChangingTwo;  // group name -> such steps seen
-    int kills = 0;
+// The session run to its end, unkilled.
+Session reference(const SessionDir& dir, const GroupScenario& scenario) {
+    Session session = runSession(dir.freshStore(scenario, "reference"), scenario, 0);
+    EXPECT_TRUE(session.ended && WIFEXITED(session.status) && WEXITSTATUS(session.status) == 0)
+        << describeStatus(session.status);
+    for (const std::string& line : session.errors) ADD_FAILURE() << "logged: " << line;
+    EXPECT_EQ(session.boundaries.size(), scenario.steps.size() + 1);
+    EXPECT_FALSE(session.commits.empty()) << "the session saved nothing";
+    return session;
+}
+
+class SaveGroupsKillTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SaveGroupsKillTest, EveryCommitLeavesEveryGroupWhole) {
+    const GroupScenario& scenario = groupScenarios()[GetParam()];
+    ASSERT_TRUE(playerChecks().contains(scenario.name)) << "no player check for the session";
+    SessionDir dir;
+    const Session ref = reference(dir, scenario);
+    ASSERT_FALSE(HasFailure());
+
+    for (std::size_t kill = 1; kill <= ref.commits.size(); ++kill) {
+        SCOPED_TRACE("killed right after commit " + std::to_string(kill) + " of " +
+                     std::to_string(ref.commits.size()));
+        const fs::path path = dir.freshStore(scenario, "killed");
+        const Session killed = runSession(path, scenario, kill);
+        ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
+            << describeStatus(killed.status);
+        ASSERT_EQ(killed.commits.size(), kill);
+
+        // The next launch.
+        tvx::test::HarnessOptions options;
+        options.storePath = path.string();
+        tvx::test::Harness relaunched(options);
+        ASSERT_FALSE(relaunched.store().isMemoryOnly());
+        const Encoded found = encode(relaunched.store().entries());
+        EXPECT_EQ(found, ref.commits[kill - 1])
+            << "the relaunch found other values than the commit left:" << show(found);
+        for (const SaveGroupInfo& group : saveGroups()) {
+            const Encoded mine = only(found, group);
+            bool whole = false;
+            for (const auto& boundary : ref.boundaries)
+                whole = whole || only(boundary.second, group) == mine;
+            EXPECT_TRUE(whole) << "the " << group.name << " group is split:" << show(mine);
+        }
+        expectRecordsShow();
+        playerChecks().at(scenario.name)(scenario.seed);
+    }
+    std::printf("%s: killed after each of %zu commits\n", scenario.name, ref.commits.size());
+}
+
+std::string sessionName(const testing::TestParamInfo<std::size_t>& info) {
+    std::string name = groupScenarios()[info.param].name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, SaveGroupsKillTest,
+                         testing::Range<std::size_t>(0, groupScenarios().size()), sessionName);
+
+// A group that no session changes in two values at once is never tested for
+// a split: a new group needs a session that does.
+TEST(SaveGroupsCoverage, EveryGroupChangesInTwoValuesInSomeStep) {
+    SessionDir dir;
+    std::map<std::string, int> steps;  // group name -> steps changing two of its values
     for (const GroupScenario& scenario : groupScenarios()) {
         SCOPED_TRACE(std::string("session ") + scenario.name);
-        ASSERT_TRUE(playerChecks().contains(scenario.name)) << "no player check for the session";
-        const Session reference = runSession(freshStore(scenario, "reference"), scenario, 0);
-        ASSERT_TRUE(reference.ended && WIFEXITED(reference.status) &&
-                    WEXITSTATUS(reference.status) == 0)
-            << describeStatus(reference.status);
-        for (const std::string& line : reference.errors) ADD_FAILURE() << "logged: " << line;
-        ASSERT_EQ(reference.boundaries.size(), scenario.steps.size() + 1);
-        ASSERT_FALSE(reference.commits.empty()) << "the session saved nothing";
-
+        const Session ref = reference(dir, scenario);
         for (const SaveGroupInfo& group : saveGroups()) {
-            for (std::size_t b = 1; b < reference.boundaries.size(); ++b) {
-                const Encoded before = only(reference.boundaries[b - 1].second, group);
-                const Encoded after = only(reference.boundaries[b].second, group);
+            for (std::size_t b = 1; b < ref.boundaries.size(); ++b) {
+                const Encoded before = only(ref.boundaries[b - 1].second, group);
                 int changed = 0;
-                for (const auto& [key, value] : after) {
+                for (const auto& [key, value] : only(ref.boundaries[b].second, group)) {
                     const auto old = before.find(key);
                     if (old == before.end() || old->second != value) ++changed;
                 }
-                if (changed >= 2) ++stepsChangingTwo[group.name];
+                if (changed >= 2) ++steps[group.name];
             }
-        }
-
-        for (std::size_t kill = 1; kill <= reference.commits.size(); ++kill) {
-            SCOPED_TRACE("killed right after commit " + std::to_string(kill) + " of " +
-                         std::to_string(reference.commits.size()));
-            const fs::path path = freshStore(scenario, "killed");
-            const Session killed = runSession(path, scenario, kill);
-            ++kills;
-            ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
-                << describeStatus(killed.status);
-            ASSERT_EQ(killed.commits.size(), kill);
-
-            // The next launch.
-            tvx::test::HarnessOptions options;
-            options.storePath = path.string();
-            tvx::test::Harness relaunched(options);
-            ASSERT_FALSE(relaunched.store().isMemoryOnly());
-            const Encoded found = encode(relaunched.store().entries());
-            EXPECT_EQ(found, reference.commits[kill - 1])
-                << "the relaunch found other values than the commit left:" << show(found);
-            for (const SaveGroupInfo& group : saveGroups()) {
-                const Encoded mine = only(found, group);
-                bool whole = false;
-                for (const auto& boundary : reference.boundaries)
-                    whole = whole || only(boundary.second, group) == mine;
-                EXPECT_TRUE(whole) << "the " << group.name << " group is split:" << show(mine);
-            }
-            expectRecordsShow();
-            playerChecks().at(scenario.name)(scenario.seed);
-            if (HasFailure()) return;
         }
     }
-    std::printf("%d kills, one after each commit of %zu sessions\n", kills,
-                groupScenarios().size());
-    // A group that no session changes in two values at once is never tested
-    // for a split: give it a session.
     for (const SaveGroupInfo& group : saveGroups())
-        EXPECT_GT(stepsChangingTwo[group.name], 0)
+        EXPECT_GT(steps[group.name], 0)
             << "no session changes two values of the " << group.name << " group in one step";
 }
 
