@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/saved_bounds.h"
 #include "services/saved_state.h"
 
@@ -105,6 +106,10 @@ std::string excerpt(std::string_view text) {
 
 void Helper::processRemoteConfig(int kind, const char* value) {
     if (kind != kNewAppIdKind && kind != kNewAppNameKind) return;
+    // The comparison and the writes are one step, and a new identifier with
+    // the notice flags it raises is one commit: a kill between them would
+    // leave an identifier that no later push announces again.
+    SaveBatch batch(SaveGroup::NewApp);
     const std::string text = textOf(value);
     if (text.empty()) return;
     if (kind == kNewAppNameKind) {

@@ -10,6 +10,7 @@
 #include "screens/title_layer.h"
 #include "services/helper.h"
 #include "services/localized_string.h"
+#include "services/save_groups.h"
 
 namespace {
 
@@ -53,8 +54,11 @@ bool DefaultLayer::init() {
     step = BootStep::Start;
     modal = nullptr;
     // A new process plays nothing yet, whatever the last one recorded.
-    Helper::saveCurrentBGM(0);
-    Helper::saveCurrentSoundId(-1);
+    {
+        tarvex::SaveBatch batch(tarvex::SaveGroup::Music);
+        Helper::saveCurrentBGM(0);
+        Helper::saveCurrentSoundId(-1);
+    }
 
     const eng::Size visible = eng::Director::get().getVisibleSize();
     auto* image = eng::Sprite::create("default_image.png");
@@ -81,6 +85,7 @@ bool DefaultLayer::runStep() {
     switch (step) {
         case BootStep::Start:
             if (Helper::isConsented()) {
+                tarvex::SaveBatch batch(tarvex::SaveGroup::ConsentCarryOver);
                 Helper::setPassedGDPRNotice();
                 Helper::saveConsentTime(0);
             }

@@ -82,6 +82,9 @@ Parsed<StoreSeed> loadStoreSeed(const std::string& path) {
 }
 
 void applyStoreSeed(const StoreSeed& seed, eng::Store& store) {
+    // One transaction: a seed cut off half way would start a session no
+    // seed describes.
+    eng::Store::Batch batch(store);
     for (const auto& [key, value] : seed) {
         if (const bool* b = std::get_if<bool>(&value)) {
             store.setBoolForKey(key, *b);

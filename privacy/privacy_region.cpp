@@ -2,6 +2,7 @@
 
 #include "app/app_platform.h"
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/saved_state.h"
 
 using namespace tarvex;
@@ -26,10 +27,12 @@ bool isCaliforniaTimeZone(const std::string& zone) {
 }  // namespace
 
 void Helper::setPrivacyAreaUser() {
-    const bool californian = readBool(key::kIsCcpaUser, false);
-    const bool american = readBool(key::kIsUsaUser, false);
+    // The host first: no host call is made while a batch holds the store.
     const std::string country = textOf(AppPlatform::getUserCountry());
     const std::string zone = textOf(AppPlatform::getUserTimeZone());
+    SaveBatch batch(SaveGroup::PrivacyRegion);
+    const bool californian = readBool(key::kIsCcpaUser, false);
+    const bool american = readBool(key::kIsUsaUser, false);
     // Both flags only ever rise: a player once classified stays classified.
     if (!american && country == kUnitedStates) writeBool(key::kIsUsaUser, true);
     if (californian) return;

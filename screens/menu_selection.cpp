@@ -7,6 +7,7 @@
 #include "screens/menu_layer.h"
 #include "screens/scroll_layer.h"
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/text_format.h"
 
 namespace {
@@ -89,14 +90,14 @@ void MenuLayer::chooseOnMainPage(int tag) {
 }
 
 void MenuLayer::buyPowerUp(int item) {
-    const int rank = Helper::getRank(item);
-    if (rank >= Helper::getItemMaxRank(item)) return;
-    const int coins = Helper::getCurrentCoin();
-    const int price = Helper::getItemPrice(item, rank);
-    if (coins < price) return;
-    Helper::playCasher();
-    Helper::setRank(item, rank + 1);
-    Helper::saveCurrentCoin(coins - price);
+    {
+        // The casher sounds before the sale; the batch keeps the purse the
+        // check read until the sale has written it.
+        tarvex::SaveBatch batch(tarvex::SaveGroup::Purchase);
+        if (!Helper::canBuyPowerUp(item)) return;
+        Helper::playCasher();
+        Helper::purchasePowerUp(item);
+    }
     AppPlatform::logEventCustom(
         tarvex::formatText("tarvex_buy_%s", Helper::getRankString(item).c_str()).c_str());
     // The shop again, where it was, with the new rank and purse.
@@ -113,10 +114,8 @@ void MenuLayer::openOtherGame(int row) {
         AppPlatform::toStore(package);
         return;
     }
-    if (!Helper::isPlayed(launchKey)) {
-        // The first opening from here pays the bonus once.
-        Helper::saveCurrentCoin(Helper::getCurrentCoin() + Helper::getPlayBonusCoin());
-        Helper::setPlayed(launchKey);
+    // The first opening from here pays the bonus once.
+    if (Helper::payPlayBonus(launchKey)) {
         Helper::playCoin();
         coinLabel->setString(Helper::addConma(Helper::getCurrentCoin()));
         if (eng::Node* card = page->tappableWithTag(row)) {

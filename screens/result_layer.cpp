@@ -83,18 +83,6 @@ ResultLayer* ResultLayer::create() {
 
 ResultLayer::~ResultLayer() = default;
 
-bool ResultLayer::updateRecord(int kind, int value) {
-    const int old = Helper::getSavedHighScore(kind);
-    const bool beaten = value > old;
-    if (beaten) {
-        Helper::saveHighScore(value, kind);
-        Helper::saveHighScoreHash(Helper::calcHash(value, kind), kind);
-    }
-    // Submitted after every run, a record or not.
-    AppPlatform::sendScore(kind, std::max(value, old));
-    return beaten;
-}
-
 ResultLayer* ResultLayer::initWithInt(int runMeters, int runCoins) {
     if (!eng::Layer::init()) return nullptr;
     setName("ResultLayer");
@@ -106,12 +94,15 @@ ResultLayer* ResultLayer::initWithInt(int runMeters, int runCoins) {
     countUp = 0.f;
     bonusShown = 0;
 
-    // The purse is final before any animation starts.
-    purseBefore = Helper::getCurrentCoin();
-    Helper::saveCurrentCoin(purseBefore + coins);
-
-    const bool distanceRecord = updateRecord(0, meters);
-    const bool coinRecord = updateRecord(1, coins);
+    // The purse, the records and the tips counter are final before any
+    // animation starts.
+    const Helper::RunCredit credit = Helper::creditRun(meters, coins);
+    purseBefore = credit.purseBefore;
+    const bool distanceRecord = credit.distanceRecord;
+    const bool coinRecord = credit.coinRecord;
+    // Submitted after every run, a record or not.
+    AppPlatform::sendScore(0, credit.bestDistance);
+    AppPlatform::sendScore(1, credit.bestCoins);
 
     bonusCoins = kBonusFactor * coins > kMinimumBonus ? kBonusFactor * coins : kMinimumBonus;
 
@@ -203,11 +194,6 @@ ResultLayer* ResultLayer::initWithInt(int runMeters, int runCoins) {
 
     buildPanel();
 
-    const int count = Helper::getGameOverCount();
-    // -1 (declined for good) is above 2 as unsigned and stays.
-    if (static_cast<unsigned>(count) <= static_cast<unsigned>(kMoveTipCount - 1)) {
-        Helper::saveGameOverCount(count + 1);
-    }
     openTips();
 
     scheduleUpdate();
@@ -369,8 +355,7 @@ void ResultLayer::movie_button_pushed(eng::Ref*) {
     // One offer per result screen.
     movieItem->setPositionX(2 * visibleSize.width);
     if (!AdControl::canShowRewardAd()) return;
-    Helper::saveMovieCoin(bonusCoins);
-    Helper::saveGotMovieReward(false);
+    Helper::offerMovieReward(bonusCoins);
     schedule(&ResultLayer::checkMovieReward, kRewardPollSeconds);
     AdControl::showRewardAd();
 }

@@ -61,9 +61,6 @@ protected:
     ResultLayer() = default;
 
 private:
-    // Saves a beaten record with its check value and submits the best; answers
-    // whether the run beat it.
-    static bool updateRecord(int kind, int value);
     void buildPanel();
     void openTips();
     void openTip(int kind, const char* title, const char* body, std::vector<std::string> labels);

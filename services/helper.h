@@ -7,8 +7,9 @@
 // The functions the host callbacks reach (movieSucceeded, interstitialAdShown,
 // processRemoteConfig, the privacy flags) may run on any thread: they touch
 // nothing but the store, which is thread-safe, and movieSucceeded's analytics
-// report, which has no text result. Everything else belongs to the engine's
-// thread.
+// report, which has no text result. A value both threads change is changed
+// only by its owners, each one read-modify-write in a batch. Everything else
+// belongs to the engine's thread.
 #include <string>
 #include <vector>
 
@@ -84,6 +85,30 @@ public:
     static void saveCurrentCoin(int coins);  // capped at 999999999
     static int getPlayBonusCoin();
 
+    // The purse's owners (with movieSucceeded): nothing else changes "coin".
+    // Each reads and writes its values in one batch of its save group
+    // (save_groups.h), on whichever thread calls it.
+    //
+    // The item's next rank is for sale and the purse can pay for it.
+    static bool canBuyPowerUp(int item);
+    // Sells the item's next rank if the purse can pay: the rank and the purse
+    // less the price together. False when nothing was sold.
+    static bool purchasePowerUp(int item);
+    // What crediting a run left.
+    struct RunCredit {
+        int purseBefore = 0;
+        bool distanceRecord = false;  // the run beat the best distance
+        bool coinRecord = false;      // the run beat the most coins of a run
+        int bestDistance = 0;         // the records held now
+        int bestCoins = 0;
+    };
+    // Adds a run's coins to the purse, keeps beaten records with their check
+    // values and counts the run for the tips, together.
+    static RunCredit creditRun(int metres, int coins);
+    // Pays the other-games bonus and flags the app together; false (nothing
+    // paid) when the app's bonus was already paid.
+    static bool payPlayBonus(std::string appId);
+
     // kind 0: best distance; any other kind: most coins of one run.
     static int getSavedHighScore(int kind);
     static void saveHighScore(int value, int kind);
@@ -94,7 +119,10 @@ public:
     static void saveMovieCoin(int coins);
     static void saveGotMovieReward(bool got);
     static bool getGotMovieReward();
-    static void movieSucceeded();  // host callback
+    // The video button's press: the coins the next completion pays, and the
+    // offer pending, together.
+    static void offerMovieReward(int coins);
+    static void movieSucceeded();  // host callback; pays a pending offer once
     static void movieFinished();
     static void saveMovieTime(int slot, long time);
 

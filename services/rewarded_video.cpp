@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <mutex>
 
 #include "app/app_platform.h"
 #include "engine/seams.h"
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/saved_bounds.h"
 #include "services/saved_state.h"
 #include "services/text_format.h"
@@ -16,13 +16,6 @@ constexpr int kCoinCap = 999999999;
 constexpr char kRewardEvent[] = "tarvex_rw";
 // Only slot 1 is in use: the counter settles there.
 constexpr int kMovieSlots = 1;
-
-// Two completion reports can arrive on two host threads at once; the check
-// that the offer is still pending and the payment must be one step.
-std::mutex& paymentMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
 
 }  // namespace
 
@@ -38,9 +31,18 @@ bool Helper::getGotMovieReward() {
     return readBool(key::kGotMovieReward, false);
 }
 
+void Helper::offerMovieReward(int coins) {
+    SaveBatch batch(SaveGroup::RewardOffer);
+    saveMovieCoin(coins);
+    saveGotMovieReward(false);
+}
+
 void Helper::movieSucceeded() {
     {
-        std::lock_guard lock(paymentMutex());
+        // Reports can arrive on several host threads at once, and the engine
+        // thread's purchases and credits change the purse too: the check that
+        // the offer is pending and the payment are one step of the batch.
+        SaveBatch batch(SaveGroup::RewardPayment);
         // The press clears "got_movie_reward"; once this offer has paid, a
         // repeated report for it must not pay "movie_coin" a second time.
         if (getGotMovieReward()) return;
@@ -48,8 +50,8 @@ void Helper::movieSucceeded() {
                               readIntInRange(key::kMovieCoin, 0, 0, kCoinCap);
         writeInt(key::kCoin, static_cast<int>(std::min<long long>(sum, kCoinCap)));
         saveGotMovieReward(true);
+        movieFinished();
     }
-    movieFinished();
     AppPlatform::logEventCustom(kRewardEvent);
 }
 

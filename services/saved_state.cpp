@@ -1,7 +1,10 @@
 #include "services/saved_state.h"
 
+#include <cassert>
+
 #include "engine/store.h"
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/saved_bounds.h"
 
 namespace tarvex {
@@ -18,19 +21,32 @@ std::string readString(const std::string& key, const std::string& def) {
     return eng::Store::get().getStringForKey(key, def);
 }
 
+namespace {
+
+void checkGroup(const std::string& key) {
+    assert(mayWriteInOpenGroups(key) &&
+           "a key written in a SaveBatch must be listed in its group (save_groups.cpp)");
+    (void)key;
+}
+
+}  // namespace
+
 void writeBool(const std::string& key, bool value) {
+    checkGroup(key);
     eng::Store& store = eng::Store::get();
     store.setBoolForKey(key, value);
     store.flush();
 }
 
 void writeInt(const std::string& key, int value) {
+    checkGroup(key);
     eng::Store& store = eng::Store::get();
     store.setIntegerForKey(key, value);
     store.flush();
 }
 
 void writeString(const std::string& key, const std::string& value) {
+    checkGroup(key);
     eng::Store& store = eng::Store::get();
     store.setStringForKey(key, value);
     store.flush();

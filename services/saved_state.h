@@ -1,7 +1,8 @@
 #pragma once
 // The saved-key table: every key the game keeps in the engine's store, with
 // its default, and the read and write primitives every Helper accessor uses.
-// Each write is flushed at once so that it is durable on its own.
+// A write is durable when it returns; inside a SaveBatch (save_groups.h) it is
+// durable, with the rest of its group, when the outermost batch ends.
 #include <cstdint>
 #include <string>
 

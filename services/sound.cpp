@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "services/helper.h"
+#include "services/save_groups.h"
 #include "services/saved_state.h"
 #include "services/text_format.h"
 
@@ -66,6 +67,7 @@ void Helper::playBGM(std::string track, int music) {
     const int playing = readInt(key::kCurrentSoundId, kNoSoundId);
     if (playing >= 0) eng::Audio::get().stop(playing);
     const int id = eng::Audio::get().play2d(path, true, kFullVolume);
+    SaveBatch batch(SaveGroup::Music);
     saveCurrentSoundId(id);
     saveCurrentBGM(music);
 }
@@ -80,6 +82,7 @@ void Helper::playMenuBGM() {
 void Helper::stopBGM() {
     const int playing = readInt(key::kCurrentSoundId, kNoSoundId);
     if (playing >= 0) eng::Audio::get().stop(playing);
+    SaveBatch batch(SaveGroup::Music);
     saveCurrentSoundId(kNoSoundId);
     saveCurrentBGM(kNoMusic);
 }

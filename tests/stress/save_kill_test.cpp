@@ -3,7 +3,8 @@
 // payments, other host callbacks. After every kill the file must pass
 // SQLite's integrity check, and the next launch must open it and hold every
 // write that had returned; a write cut off by the kill may have landed or
-// not, key by key. The kill moments come from one seed, printed at the start
+// not, but each save group's share of it (save_groups.h) wholly or not at
+// all. The kill moments come from one seed, printed at the start
 // (TARVEX_KILL_SEED replays another): which write a kill aims at is fixed by
 // the seed, where inside it lands depends on the machine's timing.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "services/save_groups.h"
 #include "tests/stress/child_process.h"
 #include "tests/stress/save_report.h"
 
@@ -117,8 +119,10 @@ public:
     }
 
     // What the next launch found: the last returned write of every key, and
-    // for the write the kill cut off, its old or its new value.
+    // for the write the kill cut off, its old or its new value, the same for
+    // every key of one save group.
     void check(const ReportLine& have) {
+        std::map<std::string, bool> landed;  // keys whose new value tells from the old
         for (const auto& [key, value] : pending_.values) {
             const auto found = have.values.find(key);
             const std::string now = found == have.values.end() ? "none" : found->second;
@@ -126,6 +130,21 @@ public:
             EXPECT_TRUE(now == old || now == value || value == kAnyValue)
                 << key << " holds " << now << " after " << pending_.what << " of " << value
                 << " was cut off; it held " << old;
+            // Whatever the game picks may be the old value again: only a change
+            // tells that such a key landed.
+            if (value == kAnyValue ? now != old : value != old) landed[key] = now != old;
+        }
+        for (const SaveGroupInfo& group : saveGroups()) {
+            std::string in, out;
+            for (const auto& [key, done] : landed)
+                if (group.holds(key)) (done ? in : out) += " " + key;
+            EXPECT_TRUE(in.empty() || out.empty())
+                << "the kill split the " << group.name << " group of " << pending_.what
+                << ": landed" << in << ", lost" << out;
+        }
+        for (const auto& [key, value] : pending_.values) {
+            const auto found = have.values.find(key);
+            const std::string now = found == have.values.end() ? "none" : found->second;
             if (now == "none")
                 durable_.erase(key);
             else

@@ -36,10 +36,17 @@ ReportLine parseReportLine(std::string_view line) {
         out.what = std::string(line);
         return out;
     }
+    if (word == "end") {
+        out.kind = ReportLine::Kind::End;
+        return out;
+    }
     if (word == "have") {
         out.kind = ReportLine::Kind::Have;
-    } else if (word == "will" || word == "done") {
-        out.kind = word == "will" ? ReportLine::Kind::Will : ReportLine::Kind::Done;
+    } else if (word == "will" || word == "done" || word == "boundary" || word == "commit") {
+        out.kind = word == "will"       ? ReportLine::Kind::Will
+                   : word == "done"     ? ReportLine::Kind::Done
+                   : word == "boundary" ? ReportLine::Kind::Boundary
+                                        : ReportLine::Kind::Commit;
         out.what = std::string(next());
     } else {
         return out;

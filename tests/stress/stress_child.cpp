@@ -2,6 +2,9 @@
 //
 //   stress_child save-loop STORE SEED
 //       game writes on STORE forever (see save_loop.h)
+//   stress_child group-session STORE NAME KILL
+//       the short session NAME on STORE, killed by itself right after its
+//       KILLth commit; 0: never (see group_scenarios.h)
 //   stress_child play ASSETS STORE HOST SEED FRAMES
 //       launches the game over the asset folder ASSETS and the store file
 //       STORE ("-": in memory) with a host of kind HOST (stress_hosts.h),
@@ -22,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "tests/stress/game_tour.h"
+#include "tests/stress/group_scenarios.h"
 #include "tests/stress/save_loop.h"
 #include "tests/stress/save_report.h"
 #include "tests/stress/stress_hosts.h"
@@ -84,13 +88,17 @@ int main(int argc, char** argv) {
     if (mode == "save-loop" && argc == 4) {
         tarvex::stress::runSaveLoop(argv[2], std::strtoull(argv[3], nullptr, 10));
     }
+    if (mode == "group-session" && argc == 5) {
+        tarvex::stress::runGroupScenario(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10));
+    }
     if (mode == "play" && argc == 7) {
         return play(argv[2], argv[3], argv[4], std::strtoull(argv[5], nullptr, 10),
                     std::atoi(argv[6]));
     }
     std::fprintf(stderr,
                  "usage: %s save-loop STORE SEED\n"
+                 "       %s group-session STORE NAME KILL\n"
                  "       %s play ASSETS STORE HOST SEED FRAMES\n",
-                 argv[0], argv[0]);
+                 argv[0], argv[0], argv[0]);
     return 2;
 }
