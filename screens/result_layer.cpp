@@ -371,12 +371,17 @@ void ResultLayer::movie_button_pushed(eng::Ref*) {
     if (!AdControl::canShowRewardAd()) return;
     Helper::saveMovieCoin(bonusCoins);
     Helper::saveGotMovieReward(false);
+    rewardArrived = false;
     schedule(&ResultLayer::checkMovieReward, kRewardPollSeconds);
     AdControl::showRewardAd();
 }
 
+void ResultLayer::rewardReported() {
+    rewardArrived = true;
+}
+
 void ResultLayer::checkMovieReward(float) {
-    if (!Helper::getGotMovieReward()) return;
+    if (!rewardArrived) return;
     bonusShown = bonusCoins;
     startAddMovieCoin();
     updateCoinLabel(Helper::getCurrentCoin());
