@@ -264,29 +264,32 @@ protected:
     TempDir dir_;
 };
 
+// The write-ahead log, or its index, cannot be made: a folder of that name.
 TEST_F(UnwritableStoreTest, BlockedLogPathKeepsWhatWasRead) {
     saveCoins(321);
     const std::string path = dbPath();
-    fs::create_directory(path + "-wal");
-    eng::clearLogLines();
-    {
-        eng::Store s;
-        EXPECT_FALSE(s.open(path));
-        EXPECT_TRUE(s.isMemoryOnly());
-        EXPECT_FALSE(s.recoveredFromCorruption());
-        EXPECT_EQ(s.getIntegerForKey("coin", 0), 321);
-        EXPECT_TRUE(s.getBoolForKey("pass_gdpr_notice", false));
-        s.setIntegerForKey("coin", 400);
-        EXPECT_EQ(s.getIntegerForKey("coin", 0), 400);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::create_directory(path + suffix);
+        eng::clearLogLines();
+        {
+            eng::Store s;
+            EXPECT_FALSE(s.open(path)) << suffix;
+            EXPECT_TRUE(s.isMemoryOnly()) << suffix;
+            EXPECT_FALSE(s.recoveredFromCorruption()) << suffix;
+            EXPECT_EQ(s.getIntegerForKey("coin", 0), 321) << suffix;
+            EXPECT_TRUE(s.getBoolForKey("pass_gdpr_notice", false)) << suffix;
+            s.setIntegerForKey("coin", 400);
+            EXPECT_EQ(s.getIntegerForKey("coin", 0), 400) << suffix;
+        }
+        const auto lines = storeLines();
+        ASSERT_EQ(lines.size(), 1u) << suffix;
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        fs::remove(path + suffix);
+        eng::Store after;
+        ASSERT_TRUE(after.open(path)) << suffix;
+        EXPECT_EQ(after.getIntegerForKey("coin", 0), 321) << suffix;
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1")) << suffix;
     }
-    const auto lines = storeLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
-    fs::remove(path + "-wal");
-    eng::Store after;
-    ASSERT_TRUE(after.open(path));
-    EXPECT_EQ(after.getIntegerForKey("coin", 0), 321);
-    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
 }
 
 // A folder the player may not write to holds no log file: the file itself
