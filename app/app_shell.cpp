@@ -7,6 +7,7 @@
 #include "app/app_platform.h"
 #include "app/default_layer.h"
 #include "app/design_size.h"
+#include "app/engine_thread_queue.h"
 #include "app/foreground_listener.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -76,6 +77,9 @@ bool AppShell::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(tarvex::kDesignWidth,
                                   tarvex::designHeightForFrame(view->getFrameSize()),
                                   eng::ResolutionPolicy::ShowAll);
+
+    // What the host's callbacks change on screen arrives before each frame's input.
+    tarvex::EngineThreadQueue::get().attach(director);
 
     eng::Scene* first = firstScene_();
     assert(first && "the first-scene factory must make a scene");

@@ -3,6 +3,11 @@
 // type signature. This table is the whole contract with the host: the bridge
 // operations name their method here (checked at compile time), the JNI
 // transport looks methods up by these strings and the tests walk the table.
+//
+// Threads: the game calls these on the engine's thread, except one: the
+// rewarded video's analytics report (logEventCustom "tarvex_rw"), which the
+// finishMovieAd callback makes on the host's calling thread. The host's calls
+// into the game, and their threads: app/host_natives.h.
 #include <array>
 #include <cstddef>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/engine_thread_queue.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/seams.h"
@@ -25,6 +26,8 @@ Session::Session(SessionConfig config, AppFactory makeApp, LinkOpener opener,
     config_.host.frameHeight = config_.frameHeight;
     host_ = std::make_unique<DesktopHost>(config_.host, std::move(opener), std::move(clipboard));
     hostThread_ = std::make_unique<HostThread>();
+    // Screen work a callback posted in an earlier session is not this one's.
+    EngineThreadQueue::get().discard();
 }
 
 Session::~Session() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/engine_thread_queue.h"
 #include "app/host_natives.h"
 #include "engine/engine.h"
 #include "engine/store.h"
@@ -129,5 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.apply(kind, arg);
         check(store.entries() == expected.values(), "the saved values break the rules");
     }
+    // The engine's side of the hand-over, as the next frame would run it;
+    // undrained, the queue would grow with every input.
+    tarvex::EngineThreadQueue::get().drain();
     return 0;
 }

@@ -258,3 +258,7 @@ void MenuLayer::onKeyPressed(eng::KeyCode key, eng::Event*) {
 void MenuLayer::enterForeground() {
     openReturnDialog();
 }
+
+void MenuLayer::rewardReported() {
+    if (coinLabel) coinLabel->setString(Helper::addConma(Helper::getCurrentCoin()));
+}

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "app/foreground_listener.h"
+#include "app/host_news_listener.h"
 #include "engine/all.h"
 
 class ScrollLayer;
 
-class MenuLayer : public eng::Layer, public tarvex::ForegroundListener {
+class MenuLayer : public eng::Layer,
+                  public tarvex::ForegroundListener,
+                  public tarvex::HostNewsListener {
 public:
     // Page kinds: 0 main menu, 2 power-up shop, 4 other games, 5 settings.
     static eng::Scene* sceneWithInt(int kind, float scrollOffset, float returnOffset);
@@ -36,6 +39,8 @@ public:
     void update(float dt) override;
     void checkApp(float dt);
     void enterForeground() override;
+    // A payment that lands while the menu is up shows in the coin count.
+    void rewardReported() override;
     void onKeyPressed(eng::KeyCode key, eng::Event* event);
 
     eng::Size visibleSize;

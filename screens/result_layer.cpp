@@ -356,12 +356,17 @@ void ResultLayer::movie_button_pushed(eng::Ref*) {
     movieItem->setPositionX(2 * visibleSize.width);
     if (!AdControl::canShowRewardAd()) return;
     Helper::offerMovieReward(bonusCoins);
+    rewardArrived = false;
     schedule(&ResultLayer::checkMovieReward, kRewardPollSeconds);
     AdControl::showRewardAd();
 }
 
+void ResultLayer::rewardReported() {
+    rewardArrived = true;
+}
+
 void ResultLayer::checkMovieReward(float) {
-    if (!Helper::getGotMovieReward()) return;
+    if (!rewardArrived) return;
     bonusShown = bonusCoins;
     startAddMovieCoin();
     updateCoinLabel(Helper::getCurrentCoin());

@@ -1,11 +1,12 @@
 #pragma once
 // The screen after every run: credits the coins, keeps the records, counts
 // the purse up, offers the rewarded video and slides up the way back.
+#include "app/host_news_listener.h"
 #include "engine/all.h"
 
 class ModalLayer;
 
-class ResultLayer : public eng::Layer {
+class ResultLayer : public eng::Layer, public tarvex::HostNewsListener {
 public:
     // Tips dialog kinds.
     static constexpr int kPowerUpTip = 0;
@@ -33,6 +34,7 @@ public:
     void startAddMovieCoin();
     void updateCoinLabel(int value);
     void checkMovieReward(float dt);
+    void rewardReported() override;
 
     void modal_appear(float dt);
     void checkModal(float dt);
@@ -49,6 +51,9 @@ public:
     // The video bonus once the poll has shown it, so that the count-up still
     // running keeps it in the purse display.
     int bonusShown = 0;
+    // Set on the engine's thread when the host reports the video complete
+    // after this screen's offer; the one-second poll shows the bonus then.
+    bool rewardArrived = false;
     eng::Sprite* coinIcon = nullptr;
     eng::Label* purseLabel = nullptr;
     eng::MenuItem* movieItem = nullptr;

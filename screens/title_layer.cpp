@@ -223,6 +223,7 @@ void TitleLayer::button_pushed(eng::Ref* sender) {
         case kOtherGamesButton:
             AppPlatform::toHomepage();
             Helper::setCheckNewAppAtWeb(false);  // the mark goes at the next tick
+            newAppNewsChanged = true;
             break;
         case kRecommendButton:
             AppPlatform::toStore(Helper::getNewAppId().c_str());
@@ -269,11 +270,18 @@ void TitleLayer::checkSleepAndNewApp(float dt) {
         if (!hasDialog()) openDialog(InterstitialLayer::kReturnMode);
         idleTime = 0.f;
     }
+    // The flags change only by this screen's own buttons or the host's news.
+    if (!newAppNewsChanged) return;
+    newAppNewsChanged = false;
     if (newIcon) newIcon->setVisible(Helper::shouldCheckNewAppAtWeb());
     if (!noticeShown && Helper::shouldCheckNewAppAtStore()) {
         noticeShown = true;
         showNewAppModal();
     }
+}
+
+void TitleLayer::newAppNewsArrived() {
+    newAppNewsChanged = true;
 }
 
 void TitleLayer::modal_appear(float) {

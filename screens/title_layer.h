@@ -1,12 +1,13 @@
 #pragma once
 // The title screen: the game's name and records over a self-playing demo run,
 // with the way into the menu, the newest app's notice and the other games.
+#include "app/host_news_listener.h"
 #include "engine/all.h"
 
 class GameLayer;
 class ModalLayer;
 
-class TitleLayer : public eng::Layer {
+class TitleLayer : public eng::Layer, public tarvex::HostNewsListener {
 public:
     // Button tags.
     static constexpr int kStartButton = 0;
@@ -21,6 +22,7 @@ public:
     void button_pushed(eng::Ref* sender);
     void showNewAppModal();
     void checkSleepAndNewApp(float dt);
+    void newAppNewsArrived() override;
 
     void modal_appear(float dt);
     void checkModal(float dt);
@@ -37,6 +39,9 @@ public:
     ModalLayer* modal = nullptr;
     eng::Sprite* newIcon = nullptr;
     bool noticeShown = false;
+    // Set when the new-app flags may have changed (the host's news, this
+    // screen's own button); the next tick then shows them.
+    bool newAppNewsChanged = false;
 
     // The title's rules, for its builders and tests.
     static bool hasRecommendButton();

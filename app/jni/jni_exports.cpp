@@ -1,6 +1,7 @@
 // What the Java host activity reaches by name: the library's start hook and
 // the nine native methods it declares. Each native decodes its arguments and
-// forwards at once, on the host's thread.
+// forwards at once, on the host's thread, to tarvex::natives, which saves
+// there and hands what changes on screen to the engine's thread.
 #include <jni.h>
 
 #include <memory>

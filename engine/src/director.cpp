@@ -181,6 +181,7 @@ void Director::advanceTransition(float dt) {
 
 void Director::step(float dt) {
     if (!animating_) return;
+    if (beforeInput_) beforeInput_();
     dispatchInput();
     actions_->tick(dt);
     scheduler_->tick(dt);

@@ -330,9 +330,15 @@ bool Store::open(const std::string& path) {
         }
     } else if (o.result == OpenResult::Unavailable) {
         closeOpened(o);
-        cache_.clear();
-        logLine("store: cannot open " + path + " (" + o.reason +
-                "); keeping values in memory only");
+        // A full disk or a blocked log file is no reason to treat a returning
+        // player as new: whatever the read gave stays, as for a read-only file.
+        if (cache_.empty()) {
+            logLine("store: cannot open " + path + " (" + o.reason +
+                    "); keeping values in memory only");
+        } else {
+            logLine("store: cannot write " + path + " (" + o.reason + "); keeping the " +
+                    std::to_string(cache_.size()) + " values read from it in memory only");
+        }
         return false;
     } else if (o.readOnly) {
         closeOpened(o);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_shell.h"
 #include "desktop/record.h"
 #include "desktop/scene_dump.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "probe_app.h"
+#include "screens/menu_layer.h"
 #include "temp_dir.h"
 
 namespace tarvex::desktop {
@@ -157,6 +159,34 @@ TEST(Session, ScriptedCallbacksAndHostAnswersReachTheGame) {
     EXPECT_EQ(store.getStringForKey("new_app_name", ""), "Sky Hop");
     EXPECT_TRUE(store.getBoolForKey("no_more_login", false));
     EXPECT_EQ(s.host().footerAdHeight(), 222.f);
+}
+
+// A callback delivered at a frame's start changes the screen in that frame:
+// the menu's coin count after a payment.
+TEST(Session, ACallbackTakesEffectOnScreenInTheFrameItIsDeliveredIn) {
+    SessionConfig config = probeConfig(false);
+    config.assetDir = TARVEX_ASSET_DIR;
+    config.storeSeed = {{"coin", 500}, {"movie_coin", 60}, {"got_movie_reward", false}};
+    Session s(config, [] {
+        auto shell = std::make_unique<AppShell>();
+        shell->setFirstSceneFactory([] { return MenuLayer::sceneWithInt(0, 0, 0); });
+        return shell;
+    });
+    ASSERT_TRUE(s.launch());
+    const auto script = parseScript("at 5 callback finishMovieAd\n");
+    ASSERT_TRUE(script) << script.error();
+    for (const ScriptEvent& e : script->events) s.schedule(e);
+    auto coinCount = [&s] {
+        const eng::Scene* scene = s.engine().director().getRunningScene();
+        for (eng::Node* child : scene->getChildren()) {
+            if (auto* menu = dynamic_cast<MenuLayer*>(child)) return menu->coinLabel->getString();
+        }
+        return std::string("no menu");
+    };
+    while (s.frame() < 5) s.runFrame();
+    EXPECT_EQ(coinCount(), "500");
+    s.runFrame();
+    EXPECT_EQ(coinCount(), "560");
 }
 
 TEST(Session, HostCallsCarryTheFrameTheyHappenIn) {

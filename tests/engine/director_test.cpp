@@ -10,11 +10,12 @@ using eng::Node;
 using eng::Vec2;
 using Log = std::vector<std::string>;
 
-TEST(Director, OneStepRunsInputThenActionsThenSchedulesThenSceneSwap) {
+TEST(Director, OneStepRunsTheHookThenInputThenActionsThenSchedulesThenSceneSwap) {
     Harness h;
     eng::Scene* first = eng::Scene::create();
     h.run(first);
     Log log;
+    h.director().setBeforeInput([&] { log.push_back("before input"); });
     Node* n = Node::create();
     first->addChild(n);
     auto* l = eng::TouchListener::create();
@@ -33,7 +34,8 @@ TEST(Director, OneStepRunsInputThenActionsThenSchedulesThenSceneSwap) {
         "k");
     h.director().touchDown(0, Vec2(1, 1));
     h.step();
-    EXPECT_EQ(log, (Log{"input", "action", "schedule", "still first"}));
+    EXPECT_EQ(log, (Log{"before input", "input", "action", "schedule", "still first"}));
+    h.director().setBeforeInput(nullptr);
     EXPECT_NE(h.director().getRunningScene(), first);
     EXPECT_FALSE(h.director().isInTransition());
 }
@@ -163,16 +165,20 @@ TEST(Director, StoppedLoopDoesNothing) {
     Harness h;
     eng::Scene* s = eng::Scene::create();
     h.run(s);
-    int calls = 0;
+    int calls = 0, hooks = 0;
     s->schedule([&](float) { ++calls; }, "k");
+    h.director().setBeforeInput([&] { ++hooks; });
     const auto frames = h.director().frameCount();
     h.director().stopAnimation();
     h.step(5);
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(hooks, 0);
     EXPECT_EQ(h.director().frameCount(), frames);
     h.director().startAnimation();
     h.step();
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(hooks, 1);
+    h.director().setBeforeInput(nullptr);
 }
 
 TEST(Director, DrawListFollowsDrawingOrderSkipsHiddenAndCascades) {

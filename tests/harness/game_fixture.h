@@ -3,6 +3,7 @@
 // the tests of the game's scenes share.
 #include <gtest/gtest.h>
 
+#include "app/engine_thread_queue.h"
 #include "engine/all.h"
 #include "harness/harness.h"
 #include "harness/recording_host.h"
@@ -15,7 +16,19 @@ class GameTest : public ::testing::Test {
 protected:
     explicit GameTest(eng::Size frame = eng::Size(1080, 1920),
                       eng::Size design = eng::Size(640, 1136))
-        : h(frame, design) {}
+        : GameTest(harnessOptions(frame, design)) {}
+    explicit GameTest(const tvx::test::HarnessOptions& options) : h(options) {
+        // As the shell does at launch; work posted for an earlier test's
+        // screens is not this one's.
+        EngineThreadQueue::get().discard();
+        EngineThreadQueue::get().attach(h.director());
+    }
+    static tvx::test::HarnessOptions harnessOptions(eng::Size frame, eng::Size design) {
+        tvx::test::HarnessOptions options;
+        options.frame = frame;
+        options.design = design;
+        return options;
+    }
 
     // The running scene's first child of this type (the scene's layer).
     template <class T>

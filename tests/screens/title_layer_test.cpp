@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/host_natives.h"
 #include "run/game_layer.h"
 #include "screens/menu_layer.h"
 #include "screens/modal_layer.h"
@@ -236,7 +238,8 @@ TEST_F(TitleTest, TheNoticeOpensAtTheFirstTickAfterItBecomesDue) {
     TitleLayer* title = open();
     EXPECT_EQ(title->modal, nullptr);
     tickSeconds(2);
-    Helper::processRemoteConfig(1, "com.velmorak.second");  // raises both flags
+    // The host, on its own thread: raises both flags.
+    std::thread([] { natives::processRemoteConfig(1, "com.velmorak.second"); }).join();
     EXPECT_EQ(title->modal, nullptr);
     tickSeconds(1);
     ASSERT_NE(title->modal, nullptr);

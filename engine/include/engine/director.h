@@ -1,5 +1,6 @@
 #pragma once
 // The frame loop. One call to step(dt) runs exactly one frame:
+//   0. the before-input hook runs (work handed over from other threads);
 //   1. queued input is dispatched (touches, then keys, in arrival order);
 //   2. running actions advance;
 //   3. scheduled functions run (per-frame and interval ones, in the order
@@ -12,6 +13,7 @@
 // While the loop is stopped (stopAnimation) step() does nothing at all.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "engine/draw_list.h"
@@ -64,6 +66,10 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Runs at the start of every step, before queued input, on the engine's
+    // thread; null for none. Where a front end's hand-over from other threads
+    // is drained, so what it hands over is seen by this frame's input.
+    void setBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
     std::uint64_t frameCount() const { return frames_; }
     const DrawList& drawList() const { return drawList_; }
     Scheduler& scheduler() { return *scheduler_; }
@@ -122,6 +128,7 @@ private:
     Scheduler* scheduler_;
     ActionManager* actions_;
     InputDispatcher input_;
+    std::function<void()> beforeInput_;
     std::deque<InputEvent> queue_;
     DrawList drawList_;
     float interval_ = 1.f / 60.f;
