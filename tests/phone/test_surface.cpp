@@ -19,8 +19,8 @@ std::unique_ptr<tarvex::gles::EglContext> gContext;
 extern "C" {
 
 // Null when the context is current, else the reason.
-JNIEXPORT jstring JNICALL Java_com_velmorak_tarvex_TestSurface_open(JNIEnv* env, jclass,
-                                                                    jint width, jint height) {
+JNIEXPORT jstring JNICALL Java_com_velmorak_tarvex_TestSurface_open(JNIEnv* env, jclass, jint width,
+                                                                    jint height) {
     std::string error;
     gContext = tarvex::gles::EglContext::open(width, height, &error);
     return gContext ? nullptr : env->NewStringUTF(error.c_str());
@@ -37,9 +37,9 @@ JNIEXPORT jbyteArray JNICALL Java_com_velmorak_tarvex_TestSurface_readPixels(JNI
     jbyteArray out = env->NewByteArray(jsize(upward.size()));
     if (!out) return nullptr;
     for (jint y = 0; y < height; ++y) {
-        env->SetByteArrayRegion(out, jsize(std::size_t(y) * row), jsize(row),
-                                reinterpret_cast<const jbyte*>(upward.data() +
-                                                               std::size_t(height - 1 - y) * row));
+        env->SetByteArrayRegion(
+            out, jsize(std::size_t(y) * row), jsize(row),
+            reinterpret_cast<const jbyte*>(upward.data() + std::size_t(height - 1 - y) * row));
     }
     return out;
 }
