@@ -1,6 +1,7 @@
 # The desktop player plays the script headless, dumping its frames, host
 # calls and store; then the Java session plays it through the library and
-# compares. Both start from an empty data folder.
+# compares. Both start from an empty data folder. With EMULATOR set (a cross
+# build), every program of the target runs under it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(session --seed 1 --clock 1700000000 --lang en --frame 540x960 --country JP
@@ -8,7 +9,7 @@ set(session --seed 1 --clock 1700000000 --lang en --frame 540x960 --country JP
             --answer getDeviceName="Desktop")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-          ${PLAYER} --headless --script ${SCRIPT} ${session} --data-dir ${WORK}/desktop-data
+          ${EMULATOR} ${PLAYER} --headless --script ${SCRIPT} ${session} --data-dir ${WORK}/desktop-data
           --dump-dir ${WORK}/desktop-dumps
   OUTPUT_VARIABLE said ERROR_FILE ${WORK}/desktop.stderr RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT said MATCHES "tarvex: ([0-9]+) frames")
@@ -17,6 +18,11 @@ if(NOT status EQUAL 0 OR NOT said MATCHES "tarvex: ([0-9]+) frames")
 endif()
 set(frames ${CMAKE_MATCH_1})
 
+set(emulator_option "")
+if(EMULATOR)
+  list(GET EMULATOR 0 emulator_program)
+  set(emulator_option --emulator ${emulator_program})
+endif()
 set(env "")
 if(PRELOAD)
   list(APPEND env LD_PRELOAD=${PRELOAD})
@@ -26,11 +32,11 @@ if(ASAN)
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ${env}
-          ${JAVA} -Xcheck:jni -Djava.library.path=${LIBRARY_PATH} -Djava.awt.headless=true
+          ${EMULATOR} ${JAVA} -Xcheck:jni -Djava.library.path=${LIBRARY_PATH} -Djava.awt.headless=true
           -cp ${JAR} com.velmorak.tarvex.ActivitySession
           --assets ${ASSETS} --data ${WORK}/phone-data --script ${SCRIPT} --frames ${frames}
           --frame 540x960 --desktop-dumps ${WORK}/desktop-dumps --store-json ${STORE_JSON}
-          --out ${WORK}/phone-frames
+          --out ${WORK}/phone-frames ${emulator_option}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the Java session failed (${status})")

@@ -22,6 +22,7 @@ import javax.imageio.ImageIO;
  *
  * usage: ActivitySession --assets DIR --data DIR --script FILE --frames N
  *            --frame WxH --desktop-dumps DIR --store-json PROGRAM --out DIR
+ *            [--emulator PROGRAM]   (runs the store program under it)
  *
  * The script is the desktop player's (tap, down, move, up, key back,
  * background, foreground, callback finishMovieAd, dump); positions are
@@ -281,7 +282,11 @@ public final class ActivitySession {
 
     static void compareStore() throws IOException, InterruptedException {
         Path store = Path.of(options.get("--data"), "store.sqlite");
-        Process dump = new ProcessBuilder(options.get("--store-json"), store.toString())
+        List<String> command = new ArrayList<>();
+        if (options.containsKey("--emulator")) command.add(options.get("--emulator"));
+        command.add(options.get("--store-json"));
+        command.add(store.toString());
+        Process dump = new ProcessBuilder(command)
                            .redirectError(ProcessBuilder.Redirect.INHERIT)
                            .start();
         String phone = new String(dump.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
