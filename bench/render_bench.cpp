@@ -1,9 +1,13 @@
-// Rendering one frame at 1080 x 1920 with the renderer the headless mode uses
-// (OpenGL on llvmpipe where available): the draw list turned into SDL
-// geometry and drawn, timed until the GPU has finished (a one-pixel read
-// back waits for it). Two scenes: a synthetic busy one (300 scaled, tinted
-// sprites, 20 labels, nine-slices, a clipped scroll view, a translucent
-// layer) and the game's own run, reached from launch through the menus.
+// Rendering one frame at 1080 x 1920, side by side in one run: the GLES
+// renderer the player draws with (OpenGL ES 2 on EGL), and SDL's OpenGL
+// renderer drawing the same draw list as the player did before it (through
+// the "offscreen" video driver). Both on the same GL driver (llvmpipe where
+// there is no GPU), each timed until the GPU has finished (a one-pixel read
+// back waits for it). Two scenes, each built once and drawn by both: a
+// synthetic busy one (300 scaled, tinted sprites, 20 labels, nine-slices, a
+// clipped scroll view, a translucent layer) and the game's own run, reached
+// from launch through the menus.
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +20,8 @@
 #include "desktop/screenshooter.h"
 #include "desktop/session.h"
 #include "engine/all.h"
+#include "gles/frame_target.h"
+#include "gles/gles_renderer.h"
 
 namespace {
 
@@ -98,77 +104,137 @@ std::unique_ptr<tarvex::desktop::Session> runSession() {
     return session;
 }
 
-struct RenderFixture {
-    // The synthetic scene in an engine of its own.
-    explicit RenderFixture(eng::Scene* (*makeScene)()) {
-        engine = std::make_unique<eng::Engine>(benchConfig());
-        eng::Director& d = engine->director();
-        d.getView()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
-        eng::setLabelRenderScale(d.getView()->getScaleX());
-        d.runWithScene(makeScene());
-        for (int i = 0; i < 2; ++i) d.step(1.0f / 60.0f);
-        openRenderer();
-    }
-    // The game's own run.
-    explicit RenderFixture(std::unique_ptr<tarvex::desktop::Session> s) : session(std::move(s)) {
-        openRenderer();
-    }
+// A scene built once and drawn by both renderers: the same frame for each.
+struct Scene {
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<tarvex::desktop::Session> session;
     eng::Director& director() {
         return session ? session->engine().director() : engine->director();
     }
-    void openRenderer() {
-        std::string error;
-        tarvex::desktop::RenderDevice* device = tarvex::desktop::Screenshooter::device(&error);
-        if (!device) return;
-        driver = device->driver();
-        renderer = std::make_unique<tarvex::desktop::FrameRenderer>(device->renderer(), kFrameWidth,
-                                                                    kFrameHeight);
-        sdl = device->renderer();
-    }
-    // Draws the frame and waits for the GPU to finish it.
-    void renderOnce() {
-        eng::Director& d = director();
-        renderer->draw(d.drawList(), *d.getView());
-        SDL_Rect one{0, 0, 1, 1};
-        std::uint8_t px[4];
-        SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
-    }
-    std::unique_ptr<eng::Engine> engine;
-    std::unique_ptr<tarvex::desktop::Session> session;
-    std::unique_ptr<tarvex::desktop::FrameRenderer> renderer;
-    SDL_Renderer* sdl = nullptr;
-    std::string driver;
 };
 
-void runBench(benchmark::State& state, RenderFixture& f) {
-    if (!f.renderer) {
-        state.SkipWithError("no headless renderer");
+Scene& busy() {
+    static Scene s = [] {
+        Scene b;
+        b.engine = std::make_unique<eng::Engine>(benchConfig());
+        eng::Director& d = b.engine->director();
+        d.getView()->setDesignResolutionSize(640, 1136, eng::ResolutionPolicy::ShowAll);
+        eng::setLabelRenderScale(d.getView()->getScaleX());
+        d.runWithScene(busyScene());
+        for (int i = 0; i < 2; ++i) d.step(1.0f / 60.0f);
+        return b;
+    }();
+    return s;
+}
+
+Scene& run() {
+    static Scene s = [] {
+        Scene r;
+        r.session = runSession();
+        return r;
+    }();
+    return s;
+}
+
+std::string describe(const std::string& driver, Scene& scene) {
+    const eng::DrawList& list = scene.director().drawList();
+    return driver + ", " + std::to_string(list.vertices().size() / 3) + " triangles, " +
+           std::to_string(list.commands().size()) + " commands";
+}
+
+// The player's renderer: the frame into an off-screen frame target on EGL.
+void renderGles(benchmark::State& state, Scene& scene) {
+    std::string error;
+    tarvex::desktop::RenderDevice* device = tarvex::desktop::Screenshooter::device(&error);
+    if (!device || !device->gles()) {
+        state.SkipWithError(("no OpenGL ES 2 context: " + error).c_str());
         return;
     }
-    f.renderOnce();  // uploads the textures
-    for (auto _ : state) f.renderOnce();
-    const eng::DrawList& list = f.director().drawList();
-    state.SetLabel(f.driver + ", " + std::to_string(list.vertices().size() / 3) + " triangles, " +
-                   std::to_string(list.commands().size()) + " commands");
+    device->makeCurrent();
+    tarvex::gles::GlesRenderer renderer;
+    tarvex::gles::FrameTarget target(kFrameWidth, kFrameHeight);
+    if (!renderer.ok() || !target.ok()) {
+        state.SkipWithError("the GLES renderer did not start");
+        return;
+    }
+    eng::Director& d = scene.director();
+    auto once = [&] {
+        renderer.draw(d.drawList(), *d.getView(), target);
+        std::uint8_t px[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    };
+    once();  // uploads the textures
+    for (auto _ : state) once();
+    state.SetLabel(describe(device->driver(), scene));
 }
 
-void BM_RenderBusyScene(benchmark::State& state) {
-    RenderFixture f(busyScene);
-    runBench(state, f);
+// SDL's OpenGL renderer, set up as the player's was before the GLES one.
+void renderSdl(benchmark::State& state, Scene& scene) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Renderer* sdl =
+        window
+            ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+            : nullptr;
+    SDL_RendererInfo info{};
+    if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || std::string(info.name) != "opengl") {
+        state.SkipWithError("no SDL OpenGL renderer");
+    } else {
+        auto renderer =
+            std::make_unique<tarvex::desktop::FrameRenderer>(sdl, kFrameWidth, kFrameHeight);
+        eng::Director& d = scene.director();
+        auto once = [&] {
+            renderer->draw(d.drawList(), *d.getView());
+            SDL_Rect one{0, 0, 1, 1};
+            std::uint8_t px[4];
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
+        };
+        once();
+        for (auto _ : state) once();
+        state.SetLabel(describe(std::string("SDL ") + info.name, scene));
+        renderer.reset();
+    }
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void BM_RenderRunScene(benchmark::State& state) {
-    RenderFixture f(runSession());
-    runBench(state, f);
+void BM_RenderBusySceneGles(benchmark::State& state) {
+    renderGles(state, busy());
+}
+void BM_RenderBusySceneSdl(benchmark::State& state) {
+    renderSdl(state, busy());
+}
+void BM_RenderRunSceneGles(benchmark::State& state) {
+    renderGles(state, run());
+}
+void BM_RenderRunSceneSdl(benchmark::State& state) {
+    renderSdl(state, run());
 }
 
 }  // namespace
 
-BENCHMARK(BM_RenderBusyScene)
+// Repetitions alternate between the two (--benchmark_enable_random_interleaving
+// in scripts/perf-report.sh) so that a busy machine slows both alike.
+BENCHMARK(BM_RenderBusySceneGles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RenderRunScene)
+BENCHMARK(BM_RenderBusySceneSdl)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderRunSceneGles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderRunSceneSdl)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);

@@ -84,12 +84,22 @@ void FrameRenderer::bindFrame() {
 }
 
 void FrameRenderer::draw(const eng::DrawList& list, const eng::View& view) {
-    ++draws_;
     bindFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    // A frame is counted by its clearing draw, not by what is drawn over it.
+    ++draws_;
+    render(list, view);
+    purgeUnused();
+}
 
+void FrameRenderer::drawOver(const eng::DrawList& list, const eng::View& view) {
+    bindFrame();
+    render(list, view);
+}
+
+void FrameRenderer::render(const eng::DrawList& list, const eng::View& view) {
     // Design point -> frame pixel: px = ox + x * sx, py = oy - y * sy.
     const eng::Rect vp = view.getViewportPixels();
     const float sx = view.getScaleX(), sy = view.getScaleY();
@@ -156,7 +166,6 @@ void FrameRenderer::draw(const eng::DrawList& list, const eng::View& view) {
                            int(count), nullptr, 0);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    purgeUnused();
 }
 
 void FrameRenderer::purgeUnused() {

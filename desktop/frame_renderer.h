@@ -1,8 +1,11 @@
 #pragma once
-// Draws the engine's draw list into an off-screen image of the device frame:
-// design units mapped through the view (y up -> y down), black outside the
-// design area, textures uploaded once per id and again when their revision
-// changes, clip rectangles honoured, straight-alpha blending throughout.
+// SDL's renderer drawing the engine's draw list into an off-screen image of
+// the device frame, as the GLES renderer does: design units mapped through
+// the view (y up -> y down), black outside the design area, textures
+// uploaded once per id and again when their revision changes, clip
+// rectangles honoured, straight-alpha blending throughout. The player's
+// fallback where no GL exists (on SDL's software renderer); the render bench
+// times it on SDL's OpenGL renderer beside the GLES one.
 #include <SDL.h>
 
 #include <cstdint>
@@ -24,6 +27,8 @@ public:
     // Clears the frame to black and draws the list into it. Leaves the frame
     // image as the render target so that overlays can follow.
     void draw(const eng::DrawList& list, const eng::View& view);
+    // The same without the clear: a list drawn over the frame (overlays).
+    void drawOver(const eng::DrawList& list, const eng::View& view);
     // Makes the frame image the render target (for overlays).
     void bindFrame();
     // Waits for the drawing to finish and reads the frame back, RGBA rows top
@@ -47,6 +52,7 @@ private:
         std::uint64_t lastUsed = 0;
         bool opaque = false;  // every pixel's alpha is 255
     };
+    void render(const eng::DrawList& list, const eng::View& view);
     CachedTexture* textureFor(const eng::Texture& t);
     bool opaqueVertices(std::uint32_t first, std::uint32_t count) const;
     void applyClip(const std::vector<SDL_Rect>& stack);

@@ -1,6 +1,8 @@
 #include "desktop/host_overlay.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace tarvex::desktop {
 namespace {
@@ -15,9 +17,12 @@ int secondsLeft(int frames) {
 
 }  // namespace
 
-HostOverlay::HostOverlay(SDL_Renderer* renderer, int frameWidth, int frameHeight,
-                         const std::string& fontPath)
-    : renderer_(renderer), width_(frameWidth), height_(frameHeight) {
+HostOverlay::HostOverlay(int frameWidth, int frameHeight, const std::string& fontPath)
+    : width_(frameWidth), height_(frameHeight) {
+    view_ = eng::RefPtr<eng::View>(
+        eng::View::create("host overlay", eng::Size(float(frameWidth), float(frameHeight))));
+    view_->setDesignResolutionSize(float(frameWidth), float(frameHeight),
+                                   eng::ResolutionPolicy::ExactFit);
     if (TTF_WasInit() == 0) {
         if (TTF_Init() != 0) return;
         ownsTtf_ = true;
@@ -29,51 +34,62 @@ HostOverlay::HostOverlay(SDL_Renderer* renderer, int frameWidth, int frameHeight
 }
 
 HostOverlay::~HostOverlay() {
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t);
     if (small_) TTF_CloseFont(small_);
     if (large_) TTF_CloseFont(large_);
     if (ownsTtf_) TTF_Quit();
 }
 
-void HostOverlay::panel(const SDL_Rect& r, SDL_Color fill, SDL_Color border) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
-    SDL_RenderFillRect(renderer_, &r);
-    SDL_SetRenderDrawColor(renderer_, border.r, border.g, border.b, border.a);
+void HostOverlay::fill(const SDL_Rect& r, SDL_Color color) {
+    // Frame pixels (y down) -> the overlay's design units (y up).
+    const float x0 = float(r.x), x1 = float(r.x + r.w);
+    const float y0 = float(height_ - (r.y + r.h)), y1 = float(height_ - r.y);
+    const eng::Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    list_.addSolidQuad(corners, eng::Color4B(color.r, color.g, color.b, color.a), nullptr);
+}
+
+void HostOverlay::panel(const SDL_Rect& r, SDL_Color fillColor, SDL_Color border) {
+    fill(r, fillColor);
     const int t = std::max(2, width_ / 270);
     const SDL_Rect edges[4] = {{r.x, r.y, r.w, t},
                                {r.x, r.y + r.h - t, r.w, t},
                                {r.x, r.y, t, r.h},
                                {r.x + r.w - t, r.y, t, r.h}};
-    SDL_RenderFillRects(renderer_, edges, 4);
+    for (const SDL_Rect& e : edges) fill(e, border);
+}
+
+const eng::Texture* HostOverlay::textTexture(const std::string& s, bool large) {
+    auto key = std::make_pair(s, large);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return it->second.get();
+    TTF_Font* font = large ? large_ : small_;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    std::vector<std::uint8_t> px(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        std::copy(row, row + rgba->w * 4, px.begin() + std::ptrdiff_t(y) * rgba->w * 4);
+    }
+    eng::RefPtr<eng::Texture> t(
+        eng::Texture::createFromPixels(rgba->w, rgba->h, std::move(px), "overlay text"));
+    SDL_FreeSurface(rgba);
+    return texts_.emplace(key, std::move(t)).first->second.get();
 }
 
 void HostOverlay::text(const std::string& s, int centreX, int centreY, bool large,
                        SDL_Color color) {
-    TTF_Font* font = large ? large_ : small_;
-    if (!font || s.empty()) return;
-    auto key = std::make_pair(s, large);
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        if (texts_.size() >= kMaxCachedTexts) {
-            for (auto& [k, t] : texts_) SDL_DestroyTexture(t);
-            texts_.clear();
-        }
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!surface) return;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-        if (!t) return;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        it = texts_.emplace(key, t).first;
-    }
-    int w = 0, h = 0;
-    SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);
-    SDL_SetTextureColorMod(it->second, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(it->second, color.a);
-    const SDL_Rect dst{centreX - w / 2, centreY - h / 2, w, h};
-    SDL_RenderCopy(renderer_, it->second, nullptr, &dst);
+    if (!(large ? large_ : small_) || s.empty()) return;
+    const eng::Texture* t = textTexture(s, large);
+    if (!t) return;
+    const int w = t->width(), h = t->height();
+    const SDL_Rect r{centreX - w / 2, centreY - h / 2, w, h};
+    const float x0 = float(r.x), x1 = float(r.x + r.w);
+    const float y0 = float(height_ - (r.y + r.h)), y1 = float(height_ - r.y);
+    const eng::Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list_.addQuad(t, corners, uv, eng::Color4B(color.r, color.g, color.b, color.a), nullptr);
 }
 
 SDL_Rect HostOverlay::rectangleAdRect() const {
@@ -89,8 +105,10 @@ SDL_Rect HostOverlay::consentFormRect() const {
     return SDL_Rect{(width_ - w) / 2, (height_ - h) / 2, w, h};
 }
 
-void HostOverlay::draw(const AdState& ads, float bannerHeightPixels) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+const eng::DrawList& HostOverlay::build(const AdState& ads, float bannerHeightPixels) {
+    list_.clear();
+    // The list points at the cached texts: they go only before it is built.
+    if (texts_.size() >= kMaxCachedTexts) texts_.clear();
     const SDL_Color ink{40, 40, 40, 255}, white{255, 255, 255, 255}, grey{170, 170, 170, 255};
     if (ads.banner && bannerHeightPixels > 0.f) {
         const int h = int(bannerHeightPixels + 0.5f);
@@ -120,9 +138,7 @@ void HostOverlay::draw(const AdState& ads, float bannerHeightPixels) {
              height_ / 2 + height_ / 10, false, grey);
     }
     if (ads.consentForm) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 150);
-        SDL_RenderFillRect(renderer_, nullptr);
+        fill(SDL_Rect{0, 0, width_, height_}, SDL_Color{0, 0, 0, 150});
         const SDL_Rect r = consentFormRect();
         panel(r, SDL_Color{245, 245, 245, 255}, SDL_Color{90, 90, 90, 255});
         text("Consent form", r.x + r.w / 2, r.y + r.h / 3, true, ink);
@@ -134,6 +150,7 @@ void HostOverlay::draw(const AdState& ads, float bannerHeightPixels) {
         panel(r, SDL_Color{50, 50, 50, 220}, SDL_Color{50, 50, 50, 220});
         text(ads.toast, width_ / 2, r.y + h / 2, false, white);
     }
+    return list_;
 }
 
 }  // namespace tarvex::desktop

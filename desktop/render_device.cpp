@@ -1,11 +1,16 @@
 #include "desktop/render_device.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
-#include <cstdlib>
+#include "gles/egl_context.h"
 
 namespace tarvex::desktop {
 namespace {
+
+// The EGL surface is never drawn into (frames go to a frame target); it only
+// has to exist for the context to be current.
+constexpr int kHeadlessSurfacePixels = 16;
 
 bool initVideo(const char* driver, std::string* error) {
     if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
@@ -14,56 +19,35 @@ bool initVideo(const char* driver, std::string* error) {
     return false;
 }
 
-// Tries the OpenGL renderer, then the software one.
-SDL_Renderer* makeRenderer(SDL_Window* window, std::string& driver) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    // Naming a driver turns SDL's command batching off unless asked for.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+SDL_Renderer* softwareRenderer(SDL_Window* window, std::string& driver) {
     SDL_Renderer* r =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (r) {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(r, &info) == 0) driver = info.name;
-    }
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (r) driver = "software";
     return r;
 }
 
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::openHeadless(std::string* error) {
-    std::unique_ptr<RenderDevice> d(new RenderDevice());
-    // The environment may pick a driver (tests use "dummy" for the software path).
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    for (const char* driver : {chosen, "offscreen", "dummy"}) {
-        if (driver == chosen && !chosen) continue;
-        if (!initVideo(driver, error)) continue;
-        d->ownsVideo_ = true;
-        d->window_ = SDL_CreateWindow("tarvex", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
-        if (d->window_) d->renderer_ = makeRenderer(d->window_, d->driver_);
-        if (d->renderer_) return d;
-        if (error) *error = SDL_GetError();
-        if (d->window_) SDL_DestroyWindow(d->window_);
-        d->window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        d->ownsVideo_ = false;
-        if (driver == chosen) break;  // an explicit choice is not second-guessed
+    std::string why;
+    auto egl = gles::EglContext::open(kHeadlessSurfacePixels, kHeadlessSurfacePixels, &why);
+    if (egl) {
+        std::unique_ptr<RenderDevice> d(new RenderDevice());
+        d->driver_ = "OpenGL ES 2 (EGL: " + egl->rendererName() + ")";
+        d->egl_ = std::move(egl);
+        return d;
     }
-    return nullptr;
+    auto d = openSoftware(error);
+    if (!d && error) *error = "no EGL (" + why + ") and no software renderer (" + *error + ")";
+    return d;
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::openWindow(const std::string& title, int width,
-                                                       int height, std::string* error) {
+std::unique_ptr<RenderDevice> RenderDevice::openSoftware(std::string* error) {
     std::unique_ptr<RenderDevice> d(new RenderDevice());
-    if (!initVideo(nullptr, error)) return nullptr;
+    if (!initVideo("dummy", error)) return nullptr;
     d->ownsVideo_ = true;
-    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, SDL_WINDOW_RESIZABLE);
-    if (!d->window_) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
-    d->renderer_ = makeRenderer(d->window_, d->driver_);
+    d->window_ = SDL_CreateWindow("tarvex", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    if (d->window_) d->renderer_ = softwareRenderer(d->window_, d->driver_);
     if (!d->renderer_) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -71,12 +55,64 @@ std::unique_ptr<RenderDevice> RenderDevice::openWindow(const std::string& title,
     return d;
 }
 
+std::unique_ptr<RenderDevice> RenderDevice::openWindow(const std::string& title, int width,
+                                                       int height, std::string* error) {
+    std::unique_ptr<RenderDevice> d(new RenderDevice());
+    if (!initVideo(nullptr, error)) return nullptr;
+    d->ownsVideo_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
+    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags | SDL_WINDOW_OPENGL);
+    if (d->window_) d->glContext_ = SDL_GL_CreateContext(d->window_);
+    if (d->glContext_) {
+        // The player paces its own frames.
+        SDL_GL_SetSwapInterval(0);
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        d->driver_ = std::string("OpenGL ES 2 (SDL: ") + (name ? name : "?") + ")";
+        return d;
+    }
+    const std::string why = SDL_GetError();
+    if (d->window_) SDL_DestroyWindow(d->window_);
+    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
+    if (d->window_) d->renderer_ = softwareRenderer(d->window_, d->driver_);
+    if (!d->renderer_) {
+        if (error)
+            *error = "no OpenGL ES 2 context (" + why + ") and no software renderer (" +
+                     SDL_GetError() + ")";
+        return nullptr;
+    }
+    return d;
+}
+
+void RenderDevice::makeCurrent() {
+    if (egl_) egl_->makeCurrent();
+    if (glContext_ && SDL_GL_GetCurrentContext() != glContext_) {
+        SDL_GL_MakeCurrent(window_, glContext_);
+    }
+}
+
 void RenderDevice::releaseContext() {
-    if (window_ && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window_, nullptr);
+    if (egl_) egl_->release();
+    if (glContext_ && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void RenderDevice::drawableSize(int* width, int* height) const {
+    if (window_) SDL_GL_GetDrawableSize(window_, width, height);
+}
+
+void RenderDevice::swapWindow() {
+    if (glContext_) SDL_GL_SwapWindow(window_);
 }
 
 RenderDevice::~RenderDevice() {
+    egl_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

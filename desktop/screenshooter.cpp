@@ -2,11 +2,9 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
-#include "desktop/frame_renderer.h"
+#include "desktop/frame_canvas.h"
 #include "desktop/host_overlay.h"
 #include "desktop/render_device.h"
 #include "desktop/session.h"
@@ -31,13 +29,11 @@ SharedDevice& shared() {
 void Screenshooter::openDeviceInBackground() {
     SharedDevice& d = shared();
     if (d.device || d.opening.joinable()) return;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
-        return;
     d.opening = std::thread([&d] {
         d.device = RenderDevice::openHeadless(&d.error);
         if (d.device) d.device->releaseContext();
-        // SDL keeps per-thread data (its error text) that only this frees.
+        // SDL keeps per-thread data (its error text) that only this frees
+        // (the software fallback).
         SDL_TLSCleanup();
     });
 }
@@ -66,16 +62,23 @@ Screenshooter::~Screenshooter() = default;
 
 std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
                                                               std::string* error) {
-    if (!renderer_) {
+    if (!canvas_) {
         RenderDevice* d = device(error);
         if (!d) return std::nullopt;
-        renderer_ = std::make_unique<FrameRenderer>(d->renderer(), width_, height_);
-        overlay_ = std::make_unique<HostOverlay>(d->renderer(), width_, height_, font_);
+        canvas_ = std::make_unique<FrameCanvas>(*d, width_, height_);
+        overlay_ = std::make_unique<HostOverlay>(width_, height_, font_);
+    }
+    if (!canvas_->ok()) {
+        if (error)
+            *error = "no renderer for a " + std::to_string(width_) + "x" + std::to_string(height_) +
+                     " frame";
+        return std::nullopt;
     }
     eng::Director& director = session.engine().director();
-    renderer_->draw(director.drawList(), *director.getView());
-    overlay_->draw(session.host().ads(), session.host().footerAdHeight());
-    return renderer_->readPixels();
+    const eng::DrawList& overlay =
+        overlay_->build(session.host().ads(), session.host().footerAdHeight());
+    canvas_->draw(director.drawList(), *director.getView(), overlay, overlay_->view());
+    return canvas_->readPixels();
 }
 
 }  // namespace tarvex::desktop

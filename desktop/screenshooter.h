@@ -9,7 +9,7 @@
 
 namespace tarvex::desktop {
 
-class FrameRenderer;
+class FrameCanvas;
 class HostOverlay;
 class RenderDevice;
 class Session;
@@ -20,8 +20,7 @@ public:
     // the reason) when no renderer at all can be made.
     static RenderDevice* device(std::string* error);
     // Starts opening that device on a helper thread, so that the renderer's
-    // start-up (about 150 ms for OpenGL on llvmpipe) overlaps the game's.
-    // Only with the off-screen drivers, which have no thread of their own.
+    // start-up (the GL driver's loading) overlaps the game's.
     static void openDeviceInBackground();
     // Closes it (before the process exits, or to reopen with another driver).
     static void closeDevice();
@@ -37,7 +36,7 @@ public:
 private:
     int width_, height_;
     std::string font_;
-    std::unique_ptr<FrameRenderer> renderer_;
+    std::unique_ptr<FrameCanvas> canvas_;
     std::unique_ptr<HostOverlay> overlay_;
 };
 

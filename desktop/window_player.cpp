@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "desktop/frame_renderer.h"
+#include "desktop/frame_canvas.h"
 #include "desktop/host_overlay.h"
 #include "desktop/keyboard_gestures.h"
 #include "desktop/mixer_audio.h"
@@ -50,8 +50,8 @@ std::optional<DesktopKey> keyFor(SDL_Keycode k) {
 
 class WindowLoop {
 public:
-    WindowLoop(SDL_Window* window, Session& session, FrameRenderer& renderer, HostOverlay& overlay)
-        : window_(window), session_(session), renderer_(renderer), overlay_(overlay) {}
+    WindowLoop(SDL_Window* window, Session& session, FrameCanvas& canvas, HostOverlay& overlay)
+        : window_(window), session_(session), canvas_(canvas), overlay_(overlay) {}
 
     void run() {
         const double ticksPerFrame = double(SDL_GetPerformanceFrequency()) * double(kFrameSeconds);
@@ -100,11 +100,11 @@ private:
     }
 
     eng::Vec2 toDesign(int x, int y) const {
-        const SDL_Rect r = renderer_.presentedRect();
+        const SDL_Rect r = canvas_.presentedRect();
         const eng::View& view = *session_.engine().director().getView();
         if (r.w <= 0 || r.h <= 0) return {};
-        const float fx = float(x - r.x) * float(renderer_.width()) / float(r.w);
-        const float fy = float(y - r.y) * float(renderer_.height()) / float(r.h);
+        const float fx = float(x - r.x) * float(canvas_.width()) / float(r.w);
+        const float fy = float(y - r.y) * float(canvas_.height()) / float(r.h);
         return view.pixelsToDesign(eng::Vec2(fx, fy));
     }
 
@@ -182,14 +182,15 @@ private:
 
     void draw() {
         eng::Director& director = session_.engine().director();
-        renderer_.draw(director.drawList(), *director.getView());
-        overlay_.draw(session_.host().ads(), session_.host().footerAdHeight());
-        renderer_.present();
+        const eng::DrawList& overlay =
+            overlay_.build(session_.host().ads(), session_.host().footerAdHeight());
+        canvas_.draw(director.drawList(), *director.getView(), overlay, overlay_.view());
+        canvas_.present();
     }
 
     SDL_Window* window_;
     Session& session_;
-    FrameRenderer& renderer_;
+    FrameCanvas& canvas_;
     HostOverlay& overlay_;
     std::vector<ScriptEvent> frameEvents_;
     bool running_ = true;
@@ -238,13 +239,18 @@ int runWindowCommand(const Options& o, const AppFactory& makeApp,
             return 1;
         }
         const std::string font = session.config().assetDir + "/fonts/system.ttf";
-        FrameRenderer renderer(device->renderer(), fw, fh);
-        HostOverlay overlay(device->renderer(), fw, fh, std::filesystem::exists(font) ? font : "");
-        std::printf("tarvex: %dx%d frame in a %.0f%% window (%s renderer); seed %llu, clock %lld\n",
-                    fw, fh, double(scale) * 100.0, device->driver().c_str(),
-                    static_cast<unsigned long long>(session.config().seed),
-                    static_cast<long long>(session.config().clock));
-        WindowLoop(device->window(), session, renderer, overlay).run();
+        FrameCanvas canvas(*device, fw, fh);
+        if (!canvas.ok()) {
+            std::fprintf(stderr, "tarvex: no renderer for a %dx%d frame\n", fw, fh);
+            return 1;
+        }
+        HostOverlay overlay(fw, fh, std::filesystem::exists(font) ? font : "");
+        std::printf(
+            "tarvex: %dx%d frame in a %.0f%% window (renderer: %s); seed %llu, clock %lld\n", fw,
+            fh, double(scale) * 100.0, device->driver().c_str(),
+            static_cast<unsigned long long>(session.config().seed),
+            static_cast<long long>(session.config().clock));
+        WindowLoop(device->window(), session, canvas, overlay).run();
         if (!o.recordFile.empty()) {
             if (!writeRecord(o.recordFile, session, session.frame(), &error)) {
                 std::fprintf(stderr, "tarvex: %s\n", error.c_str());

@@ -108,6 +108,10 @@ EglContext::~EglContext() {
 }
 
 void EglContext::makeCurrent() {
+    // The bound API is per thread, and something else on it (SDL) may have
+    // bound desktop OpenGL since.
+    eglBindAPI(EGL_OPENGL_ES_API);
+    if (eglGetCurrentContext() == context_) return;
     eglMakeCurrent(display_, surface_, surface_, context_);
 }
 

@@ -3,6 +3,11 @@
 // RGBA8 colour texture. Lets a frame keep its device size whatever the
 // window's, and be read back or drawn scaled into a window afterwards.
 // Made and used with one GLES 2 context current.
+//
+// It holds the frame top row first (upside down to GL): read back, its rows
+// come out in picture order with no swap, and edges that fall exactly on a
+// pixel centre resolve as they did in SDL's render targets, so the pictures
+// stay those of the earlier renderer. GlesRenderer's blit() shows it upright.
 namespace tarvex::gles {
 
 class FrameTarget {

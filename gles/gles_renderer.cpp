@@ -112,8 +112,8 @@ GlesRenderer::CachedTexture* GlesRenderer::textureFor(const eng::Texture& t) {
 }
 
 void GlesRenderer::setScissor(const PixelRect& r) {
-    // Scissor boxes count rows from the bottom.
-    glScissor(r.x, targetHeight_ - (r.y + r.h), r.w, r.h);
+    // Scissor boxes count rows from GL's bottom row.
+    glScissor(r.x, topRowFirst_ ? r.y : targetHeight_ - (r.y + r.h), r.w, r.h);
 }
 
 void GlesRenderer::setBlend(bool on) {
@@ -151,25 +151,50 @@ void GlesRenderer::beginPass(int pixelWidth, int pixelHeight) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
 }
 
-void GlesRenderer::draw(const eng::DrawList& list, const eng::View& view, int pixelWidth,
-                        int pixelHeight) {
-    if (!ok_) return;
+namespace {
+
+void clearToBlack() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    render(list, view, pixelWidth, pixelHeight);
+}
+
+}  // namespace
+
+void GlesRenderer::draw(const eng::DrawList& list, const eng::View& view, int pixelWidth,
+                        int pixelHeight) {
+    if (!ok_) return;
+    beginFrame();
+    clearToBlack();
+    render(list, view, pixelWidth, pixelHeight, false);
 }
 
 void GlesRenderer::drawOver(const eng::DrawList& list, const eng::View& view, int pixelWidth,
                             int pixelHeight) {
     if (!ok_) return;
-    render(list, view, pixelWidth, pixelHeight);
+    render(list, view, pixelWidth, pixelHeight, false);
+}
+
+void GlesRenderer::draw(const eng::DrawList& list, const eng::View& view,
+                        const FrameTarget& target) {
+    if (!ok_) return;
+    beginFrame();
+    target.bind();
+    clearToBlack();
+    render(list, view, target.width(), target.height(), true);
+}
+
+void GlesRenderer::drawOver(const eng::DrawList& list, const eng::View& view,
+                            const FrameTarget& target) {
+    if (!ok_) return;
+    target.bind();
+    render(list, view, target.width(), target.height(), true);
 }
 
 void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int pixelWidth,
-                          int pixelHeight) {
-    ++draws_;
+                          int pixelHeight, bool topRowFirst) {
     beginPass(pixelWidth, pixelHeight);
+    topRowFirst_ = topRowFirst;
 
     // Design point -> frame pixel: px = ox + x * sx, py = oy - y * sy; then
     // pixel -> clip space, in the vertex shader.
@@ -177,7 +202,9 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
     const float sx = view.getScaleX(), sy = view.getScaleY();
     const float ox = vp.origin.x, oy = vp.origin.y + vp.size.height;
     const float w = float(pixelWidth), h = float(pixelHeight);
-    const float transform[4] = {2.f * sx / w, 2.f * sy / h, 2.f * ox / w - 1.f, 1.f - 2.f * oy / h};
+    const float ySign = topRowFirst ? -1.f : 1.f;
+    const float transform[4] = {2.f * sx / w, ySign * 2.f * sy / h, 2.f * ox / w - 1.f,
+                                ySign * (1.f - 2.f * oy / h)};
     auto toPixel = [&](eng::Vec2 p) { return eng::Vec2(ox + p.x * sx, oy - p.y * sy); };
     auto intersect = [](const PixelRect& a, const PixelRect& b) {
         const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -256,10 +283,11 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
         glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
     }
     glDisable(GL_SCISSOR_TEST);
-    purgeUnused();
 }
 
-void GlesRenderer::purgeUnused() {
+// A frame is counted by its clearing draw, not by what is drawn over it.
+void GlesRenderer::beginFrame() {
+    ++draws_;
     if (draws_ % kPurgeEveryFrames != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (draws_ - it->second.lastUsed > kUnusedFramesBeforePurge) {
@@ -274,6 +302,16 @@ void GlesRenderer::purgeUnused() {
 
 void GlesRenderer::readPixels(int pixelWidth, int pixelHeight,
                               std::vector<std::uint8_t>& rgba) const {
+    readRows(pixelWidth, pixelHeight, true, rgba);
+}
+
+void GlesRenderer::readPixels(const FrameTarget& target, std::vector<std::uint8_t>& rgba) const {
+    target.bind();
+    readRows(target.width(), target.height(), false, rgba);
+}
+
+void GlesRenderer::readRows(int pixelWidth, int pixelHeight, bool flip,
+                            std::vector<std::uint8_t>& rgba) const {
     const std::size_t row = std::size_t(std::max(0, pixelWidth)) * 4;
     const std::size_t rows = std::size_t(std::max(0, pixelHeight));
     rgba.resize(row * rows);
@@ -283,6 +321,7 @@ void GlesRenderer::readPixels(int pixelWidth, int pixelHeight,
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         std::fprintf(stderr, "gles: cannot read the frame back: GL error 0x%x\n", e);
     }
+    if (!flip) return;
     // GL's rows run bottom to top.
     std::vector<std::uint8_t> swap(row);
     for (std::size_t y = 0; y < rows / 2; ++y) {
@@ -299,16 +338,16 @@ void GlesRenderer::blit(const FrameTarget& source, int x, int y, int w, int h, i
     if (!ok_ || w <= 0 || h <= 0) return;
     beginPass(targetWidth, targetHeight);
     glDisable(GL_SCISSOR_TEST);
-    // The rectangle in clip space, with the source's bottom row (v = 0) at
-    // the bottom.
+    // The rectangle in clip space, with the source's first row (v = 0, the
+    // frame's top) at the top.
     const float l = 2.f * float(x) / float(targetWidth) - 1.f;
     const float r = 2.f * float(x + w) / float(targetWidth) - 1.f;
     const float t = 1.f - 2.f * float(y) / float(targetHeight);
     const float b = 1.f - 2.f * float(y + h) / float(targetHeight);
     const eng::Color4B white(255, 255, 255, 255);
-    const eng::DrawVertex quad[6] = {{{l, b}, {0, 0}, white}, {{r, b}, {1, 0}, white},
-                                     {{r, t}, {1, 1}, white}, {{l, b}, {0, 0}, white},
-                                     {{r, t}, {1, 1}, white}, {{l, t}, {0, 1}, white}};
+    const eng::DrawVertex quad[6] = {{{l, b}, {0, 1}, white}, {{r, b}, {1, 1}, white},
+                                     {{r, t}, {1, 0}, white}, {{l, b}, {0, 1}, white},
+                                     {{r, t}, {1, 0}, white}, {{l, t}, {0, 0}, white}};
     if (vertexBufferBytes_ < sizeof quad) vertexBufferBytes_ = sizeof quad;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);

@@ -28,8 +28,8 @@ public:
     // reason was logged); draw() then does nothing.
     bool ok() const { return ok_; }
 
-    // Into the bound framebuffer of pixelWidth x pixelHeight: clears it to
-    // black first.
+    // Into the bound framebuffer of pixelWidth x pixelHeight (a window's or
+    // a pbuffer's, upright): clears it to black first.
     void draw(const eng::DrawList& list, const eng::View& view, int pixelWidth, int pixelHeight);
     // The same without the clear: a list drawn over the frame (overlays).
     void drawOver(const eng::DrawList& list, const eng::View& view, int pixelWidth,
@@ -37,9 +37,15 @@ public:
     // The bound framebuffer's pixels, RGBA rows top to bottom. Waits for the
     // drawing to finish.
     void readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba) const;
-    // Draws a frame target's picture scaled into the rectangle (pixels, origin
-    // top-left) of the bound framebuffer of targetWidth x targetHeight, with
-    // linear filtering and no blending.
+
+    // The same into a frame target, which it binds. A frame target holds its
+    // frame top row first (see frame_target.h).
+    void draw(const eng::DrawList& list, const eng::View& view, const FrameTarget& target);
+    void drawOver(const eng::DrawList& list, const eng::View& view, const FrameTarget& target);
+    void readPixels(const FrameTarget& target, std::vector<std::uint8_t>& rgba) const;
+    // Draws a frame target's picture upright and scaled into the rectangle
+    // (pixels, origin top-left) of the bound framebuffer of targetWidth x
+    // targetHeight, with linear filtering and no blending.
     void blit(const FrameTarget& source, int x, int y, int w, int h, int targetWidth,
               int targetHeight);
 
@@ -56,13 +62,18 @@ private:
     struct PixelRect {
         int x = 0, y = 0, w = 0, h = 0;
     };
-    void render(const eng::DrawList& list, const eng::View& view, int pixelWidth, int pixelHeight);
+    // topRowFirst: the frame's top row at the framebuffer's row 0 (GL's
+    // bottom), as frame targets hold it.
+    void render(const eng::DrawList& list, const eng::View& view, int pixelWidth, int pixelHeight,
+                bool topRowFirst);
+    void readRows(int pixelWidth, int pixelHeight, bool flip,
+                  std::vector<std::uint8_t>& rgba) const;
     void beginPass(int pixelWidth, int pixelHeight);
     CachedTexture* textureFor(const eng::Texture& t);
     void setScissor(const PixelRect& r);
     void setBlend(bool on);
     void useProgram(const Program& p);
-    void purgeUnused();
+    void beginFrame();  // counts the frame and drops textures long unused
 
     bool ok_ = false;
     Program textured_;
@@ -73,6 +84,7 @@ private:
     std::vector<PixelRect> clips_;
     std::uint64_t draws_ = 0;
     int targetHeight_ = 0;
+    bool topRowFirst_ = false;
     // Pass state, so that repeated settings cost no GL call.
     const Program* program_ = nullptr;
     unsigned boundTexture_ = 0;

@@ -2,7 +2,9 @@
 # The performance report: one table of the figures and their targets, each
 # measured by a program in the repo.
 #   frame step, allocations   bench/run_bench (ten minutes of a run, muted)
-#   render time               bench/render_bench BM_RenderRunScene, 1080 x 1920
+#   render time               bench/render_bench BM_RenderRunSceneGles, 1080 x 1920,
+#                             beside BM_RenderRunSceneSdl (SDL's renderer on the
+#                             same frame, in the same run)
 #   start                     scripts/start-time.sh (median of launches)
 #   peak memory               a 10-minute headless session of the soak bot,
 #                             VmHWM from the player's --memory-log
@@ -26,7 +28,8 @@ trap 'rm -rf "$work"' EXIT
 echo "measuring (a few minutes)..." >&2
 "$build/bench/run_bench" --benchmark_filter=BM_RunTenMinutesMuted --benchmark_format=json \
     >"$work/run.json" 2>/dev/null
-"$build/bench/render_bench" --benchmark_filter=BM_RenderRunScene --benchmark_format=json \
+"$build/bench/render_bench" --benchmark_filter='BM_RenderRunScene(Gles|Sdl)' \
+    --benchmark_enable_random_interleaving=true --benchmark_format=json \
     >"$work/render.json" 2>/dev/null
 "$build/bench/store_bench" --benchmark_filter=BM_StoreDurableWrite --benchmark_format=json \
     >"$work/store.json" 2>/dev/null
@@ -50,14 +53,15 @@ def benchmarks(name):
     with open(f"{work}/{name}.json", encoding="utf-8") as f:
         return json.load(f)["benchmarks"]
 
-def aggregate(name, which):
+def aggregate(name, which, run_name=None):
     for b in benchmarks(name):
-        if b.get("aggregate_name") == which:
+        if b.get("aggregate_name") == which and (run_name is None or b["run_name"] == run_name):
             return b
-    raise SystemExit(f"perf-report: no {which} in {name}")
+    raise SystemExit(f"perf-report: no {which} {run_name or ''} in {name}")
 
 run = benchmarks("run")[0]
-render = aggregate("render", "median")
+render = aggregate("render", "median", "BM_RenderRunSceneGles/repeats:10")
+render_sdl = aggregate("render", "median", "BM_RenderRunSceneSdl/repeats:10")
 store = aggregate("store", "median")
 with open(f"{work}/memory.jsonl", encoding="utf-8") as f:
     peak_kb = max(json.loads(line)["peak_kb"] for line in f if line.strip())
@@ -74,6 +78,8 @@ rows = [
     ("allocations per steady frame", quiet, "", None),
     ("  the same, whole frame", quiet_whole, "", None),
     ("render time per frame, 1080x1920", render["real_time"], "ms", 4),
+    ("  SDL's renderer, same frame", render_sdl["real_time"], "ms", None),
+    ("  GLES / SDL", render["real_time"] / render_sdl["real_time"], "", 1.1),
     ("start to the first title frame", start_ms, "ms", 300),
     ("peak memory, 10-minute session", peak_kb / 1024, "MB", 150),
     ("store write (durable), median", store["real_time"], "µs", None),
@@ -97,5 +103,5 @@ print(f"run_bench: {int(run['frames'])} frames; steady = frames that lay no segm
 print("frame step = the run's own step; whole frame = the director's step around it (input,\n"
       "actions, the draw list, the release pool), which allocates for a touch and when a\n"
       "label's text changes")
-print(f"render_bench: {render.get('label', '')}")
+print(f"render_bench: {render.get('label', '')}; beside {render_sdl.get('label', '')}")
 PY

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "desktop/render_device.h"
-#include "desktop/screenshooter.h"
 #include "harness/harness.h"
 
 namespace tarvex::desktop {
@@ -17,14 +16,18 @@ std::ostream& operator<<(std::ostream& o, const Rgba& p) {
     return o << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
 }
 
-// A 64 x 64 frame showing a 64 x 64 design area, one pixel per unit (y up).
+// The fallback where no GL exists, on SDL's software renderer: a 64 x 64
+// frame showing a 64 x 64 design area, one pixel per unit (y up).
 class RendererTest : public testing::Test {
 protected:
+    static void SetUpTestSuite() { device_ = RenderDevice::openSoftware(&openError_).release(); }
+    static void TearDownTestSuite() {
+        delete device_;
+        device_ = nullptr;
+    }
     void SetUp() override {
-        std::string error;
-        RenderDevice* device = Screenshooter::device(&error);
-        ASSERT_NE(device, nullptr) << error;
-        renderer_ = std::make_unique<FrameRenderer>(device->renderer(), 64, 64);
+        ASSERT_NE(device_, nullptr) << openError_;
+        renderer_ = std::make_unique<FrameRenderer>(device_->renderer(), 64, 64);
         view_ = eng::RefPtr<eng::View>(eng::View::create("test", eng::Size(64, 64)));
         view_->setDesignResolutionSize(64, 64, eng::ResolutionPolicy::ShowAll);
     }
@@ -44,6 +47,8 @@ protected:
         return renderer_->readPixels();
     }
 
+    static inline RenderDevice* device_ = nullptr;
+    static inline std::string openError_;
     tvx::test::Harness harness_;
     std::unique_ptr<FrameRenderer> renderer_;
     eng::RefPtr<eng::View> view_;

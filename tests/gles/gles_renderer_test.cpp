@@ -29,12 +29,16 @@ eng::Texture* solidTexture(int w, int h, eng::Color4B c) {
     return eng::Texture::createFromPixels(w, h, std::move(px), "solid");
 }
 
-// A 64 x 64 frame target showing a 64 x 64 design area, one pixel per unit (y up).
-class GlesRendererTest : public testing::Test {
+// A 64 x 64 frame showing a 64 x 64 design area, one pixel per unit (y up),
+// drawn into a frame target (top row first) or into the context's own
+// surface (upright, as into a window): both must give the same picture.
+enum class Into { FrameTarget, Surface };
+
+class GlesFixture : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        context_ = EglContext::open(16, 16, &error).release();
+        context_ = EglContext::open(kSize, kSize, &error).release();
         if (!context_) openError_ = error;
     }
     static void TearDownTestSuite() {
@@ -54,6 +58,7 @@ protected:
     void TearDown() override {
         target_.reset();
         renderer_.reset();
+        eng::ReleasePool::current().drain();  // the textures' factory references
     }
     // uv in the draw list's order: bottom-left, bottom-right, top-right, top-left.
     static void quad(eng::DrawList& list, const eng::Texture* t, eng::Rect r, eng::Color4B c,
@@ -67,22 +72,60 @@ protected:
         const std::size_t i = (std::size_t(kSize - 1 - y) * kSize + std::size_t(x)) * 4;
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
-    std::vector<std::uint8_t> render(const eng::DrawList& list) {
-        target_->bind();
-        renderer_->draw(list, *view_, kSize, kSize);
+    void draw(const eng::DrawList& list, bool over = false) {
+        if (into_ == Into::FrameTarget) {
+            if (over) {
+                renderer_->drawOver(list, *view_, *target_);
+            } else {
+                renderer_->draw(list, *view_, *target_);
+            }
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (over) {
+                renderer_->drawOver(list, *view_, kSize, kSize);
+            } else {
+                renderer_->draw(list, *view_, kSize, kSize);
+            }
+        }
+    }
+    std::vector<std::uint8_t> read() {
         std::vector<std::uint8_t> px;
-        renderer_->readPixels(kSize, kSize, px);
+        if (into_ == Into::FrameTarget) {
+            renderer_->readPixels(*target_, px);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            renderer_->readPixels(kSize, kSize, px);
+        }
         return px;
+    }
+    std::vector<std::uint8_t> render(const eng::DrawList& list) {
+        draw(list);
+        return read();
     }
 
     static inline EglContext* context_ = nullptr;
     static inline std::string openError_;
+    Into into_ = Into::FrameTarget;
     std::unique_ptr<GlesRenderer> renderer_;
     std::unique_ptr<FrameTarget> target_;
     eng::RefPtr<eng::View> view_;
 };
 
-TEST_F(GlesRendererTest, SolidShapesUseStraightAlphaOverBlack) {
+class GlesRendererTest : public GlesFixture, public testing::WithParamInterface<Into> {
+protected:
+    void SetUp() override {
+        into_ = GetParam();
+        GlesFixture::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, GlesRendererTest,
+                         testing::Values(Into::FrameTarget, Into::Surface),
+                         [](const testing::TestParamInfo<Into>& i) {
+                             return i.param == Into::FrameTarget ? "FrameTarget" : "Surface";
+                         });
+
+TEST_P(GlesRendererTest, SolidShapesUseStraightAlphaOverBlack) {
     eng::DrawList list;
     quad(list, nullptr, eng::Rect(0, 0, 32, 64), eng::Color4B(255, 0, 0, 255));
     quad(list, nullptr, eng::Rect(16, 0, 32, 64), eng::Color4B(0, 0, 255, 128));
@@ -99,7 +142,7 @@ TEST_F(GlesRendererTest, SolidShapesUseStraightAlphaOverBlack) {
     EXPECT_EQ(at(px, 62, 50), (Rgba{0, 255, 0, 255})) << "y is up: the triangle is at the top";
 }
 
-TEST_F(GlesRendererTest, TintAndOpacityMultiplyTheTexture) {
+TEST_P(GlesRendererTest, TintAndOpacityMultiplyTheTexture) {
     struct Case {
         eng::Color4B texel, tint;
         Rgba expected;  // over opaque red
@@ -127,7 +170,7 @@ TEST_F(GlesRendererTest, TintAndOpacityMultiplyTheTexture) {
     }
 }
 
-TEST_F(GlesRendererTest, FlippedTextureCoordinatesMirrorThePicture) {
+TEST_P(GlesRendererTest, FlippedTextureCoordinatesMirrorThePicture) {
     // A 2 x 2 texture: red, green on the top row; blue, white below.
     std::vector<std::uint8_t> px = {255, 0, 0,   255, 0,   255, 0,   255,
                                     0,   0, 255, 255, 255, 255, 255, 255};
@@ -156,7 +199,7 @@ TEST_F(GlesRendererTest, FlippedTextureCoordinatesMirrorThePicture) {
     }
 }
 
-TEST_F(GlesRendererTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
+TEST_P(GlesRendererTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
     eng::RefPtr<eng::Texture> t(solidTexture(4, 4, eng::Color4B(255, 255, 255, 255)));
     eng::DrawList list;
     quad(list, t.get(), eng::Rect(0, 0, 64, 64), eng::Color4B(255, 128, 0, 255));
@@ -177,7 +220,7 @@ TEST_F(GlesRendererTest, ATextureIsUploadedAgainWhenItsRevisionChanges) {
     EXPECT_EQ(renderer_->cachedTextures(), 1u);
 }
 
-TEST_F(GlesRendererTest, ATextureNotDrawnForAWhileIsDropped) {
+TEST_P(GlesRendererTest, ATextureNotDrawnForAWhileIsDropped) {
     eng::RefPtr<eng::Texture> t(solidTexture(4, 4, eng::Color4B(255, 255, 255, 255)));
     eng::DrawList used;
     quad(used, t.get(), eng::Rect(0, 0, 8, 8), eng::Color4B(255, 255, 255, 255));
@@ -191,7 +234,7 @@ TEST_F(GlesRendererTest, ATextureNotDrawnForAWhileIsDropped) {
     EXPECT_EQ(at(render(used), 4, 4), (Rgba{255, 255, 255, 255})) << "and made again on use";
 }
 
-TEST_F(GlesRendererTest, ClipsNestAndEnd) {
+TEST_P(GlesRendererTest, ClipsNestAndEnd) {
     eng::DrawList list;
     list.pushClip(eng::Rect(0, 0, 32, 32), nullptr);
     list.pushClip(eng::Rect(16, 16, 32, 32), nullptr);
@@ -220,7 +263,7 @@ TEST_F(GlesRendererTest, ClipsNestAndEnd) {
     EXPECT_EQ(at(px, 41, 2), kBlack);
 }
 
-TEST_F(GlesRendererTest, NothingIsDrawnOutsideTheDesignArea) {
+TEST_P(GlesRendererTest, NothingIsDrawnOutsideTheDesignArea) {
     struct Case {
         float designW, designH;
         eng::Vec2 bar, inside;  // frame pixels: in a black bar, in the design area
@@ -255,36 +298,41 @@ TEST_F(GlesRendererTest, NothingIsDrawnOutsideTheDesignArea) {
     EXPECT_EQ(at(px, 16, 2), kBlack);
 }
 
-TEST_F(GlesRendererTest, OverlaysDrawOverTheFrameAndItScalesIntoAWindow) {
+TEST_P(GlesRendererTest, DrawOverKeepsTheFrame) {
     eng::DrawList game;
     quad(game, nullptr, eng::Rect(0, 0, 64, 64), eng::Color4B(0, 0, 255, 255));
     eng::DrawList overlay;
     quad(overlay, nullptr, eng::Rect(0, 0, 64, 32), eng::Color4B(255, 255, 255, 128));
-    target_->bind();
-    renderer_->draw(game, *view_, kSize, kSize);
-    renderer_->drawOver(overlay, *view_, kSize, kSize);
-    std::vector<std::uint8_t> px;
-    renderer_->readPixels(kSize, kSize, px);
-    EXPECT_EQ(at(px, 10, 50), (Rgba{0, 0, 255, 255})) << "drawOver does not clear";
+    draw(game);
+    draw(overlay, true);
+    const auto px = read();
+    EXPECT_EQ(at(px, 10, 50), (Rgba{0, 0, 255, 255}));
     const Rgba veiled = at(px, 10, 10);
     EXPECT_NEAR(veiled.r, 128, 1);
     EXPECT_EQ(veiled.b, 255);
+}
 
-    // Into the context's own 16 x 16 surface, as into a window: the 64 x 64
-    // frame at half size in the top-left quarter.
+TEST_F(GlesFixture, AFrameTargetShowsUprightScaledIntoAWindow) {
+    eng::DrawList list;
+    quad(list, nullptr, eng::Rect(0, 0, 64, 64), eng::Color4B(0, 0, 255, 255));
+    quad(list, nullptr, eng::Rect(0, 0, 64, 32), eng::Color4B(255, 0, 0, 255));
+    renderer_->draw(list, *view_, *target_);
+    // Into the context's surface as into a window: the frame at half size
+    // in its top-left quarter.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.f, 1.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    renderer_->blit(*target_, 0, 0, 8, 8, 16, 16);
+    renderer_->blit(*target_, 0, 0, 32, 32, kSize, kSize);
     std::vector<std::uint8_t> window;
-    renderer_->readPixels(16, 16, window);
+    renderer_->readPixels(kSize, kSize, window);
     auto windowAt = [&](int x, int y) {  // window pixels, origin top-left
-        const std::size_t i = (std::size_t(y) * 16 + std::size_t(x)) * 4;
+        const std::size_t i = (std::size_t(y) * kSize + std::size_t(x)) * 4;
         return Rgba{window[i], window[i + 1], window[i + 2], window[i + 3]};
     };
-    EXPECT_EQ(windowAt(1, 1), (Rgba{0, 0, 255, 255})) << "the frame's top is at the top";
-    EXPECT_NEAR(windowAt(1, 6).r, 128, 1) << "the veiled bottom half at the bottom";
-    EXPECT_EQ(windowAt(12, 12), (Rgba{0, 255, 0, 255})) << "outside the rectangle untouched";
+    EXPECT_EQ(windowAt(2, 2), (Rgba{0, 0, 255, 255})) << "the frame's top is at the top";
+    EXPECT_EQ(windowAt(2, 29), (Rgba{255, 0, 0, 255})) << "and its bottom at the bottom";
+    EXPECT_EQ(windowAt(33, 2), (Rgba{0, 255, 0, 255})) << "outside the rectangle untouched";
+    EXPECT_EQ(windowAt(2, 33), (Rgba{0, 255, 0, 255}));
 }
 
 }  // namespace
