@@ -40,9 +40,11 @@ public final class ActivitySession {
     static final float DESIGN_WIDTH = 640f;
 
     /**
-     * Two renderers of the same draw list on the same driver may round a
-     * channel differently at an edge; a picture that differs by more, or in
-     * more places, is a different frame.
+     * The same renderer draws both pictures, but the desktop's into an
+     * off-screen frame with its rows running down and the phone's into its
+     * surface with them running up: an edge exactly on a pixel's centre
+     * lands on neighbouring rows. A picture that differs by more, or in more
+     * places, is a different frame.
      */
     static final int CHANNEL_TOLERANCE = 8;
     static final double MOST_PIXELS_APART = 0.005;
