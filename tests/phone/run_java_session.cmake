@@ -37,7 +37,12 @@ execute_process(
           --assets ${ASSETS} --data ${WORK}/phone-data --script ${SCRIPT} --frames ${frames}
           --frame 540x960 --desktop-dumps ${WORK}/desktop-dumps --store-json ${STORE_JSON}
           --out ${WORK}/phone-frames ${emulator_option}
-  RESULT_VARIABLE status)
+  OUTPUT_VARIABLE said RESULT_VARIABLE status)
+message("${said}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the Java session failed (${status})")
+endif()
+# -Xcheck:jni reports misuse of JNI on stdout and carries on.
+if(said MATCHES "(WARNING|FATAL ERROR) in native method")
+  message(FATAL_ERROR "the JVM's JNI check reported the library's use of JNI")
 endif()
