@@ -212,6 +212,16 @@ TEST_F(PhoneSessionTest, EndClosesTheGameAndAStartOnTheSameSurfaceLaunchesAtOnce
 
     ASSERT_TRUE(session.start(request())) << "a start while one runs ends it first";
     EXPECT_EQ(session.state(), PhoneSession::State::Running);
+
+    // A lost GL context comes back as a new surface: a new drawer, the game
+    // going on.
+    session.surfaceCreated();
+    session.surfaceChanged(540, 960, 1.5f);
+    drawn.clear();
+    session.drawFrame();
+    EXPECT_EQ(drawersMade, 2);
+    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(session.state(), PhoneSession::State::Running);
 }
 
 }  // namespace
