@@ -4,24 +4,21 @@
 
 #include "app/engine_thread_queue.h"
 #include "engine/director.h"
-#include "engine/label.h"
 #include "engine/seams.h"
 #include "engine/store.h"
-#include "engine/view.h"
 
 namespace tarvex::desktop {
 
 Session::Session(SessionConfig config, AppFactory makeApp, LinkOpener opener,
                  DesktopHost::Clipboard clipboard)
     : config_(std::move(config)), makeApp_(std::move(makeApp)) {
-    eng::setCurrentLanguage(config_.language);
     eng::EngineConfig ec;
     ec.assetRoot = config_.assetDir;
     ec.storePath = config_.storePath;
     ec.framePixels = eng::Size(float(config_.frameWidth), float(config_.frameHeight));
     ec.seed = config_.seed;
     ec.clock = config_.clock;
-    engine_ = std::make_unique<eng::Engine>(ec);
+    runner_ = std::make_unique<GameRunner>(ec, config_.language);
     config_.host.frameWidth = config_.frameWidth;
     config_.host.frameHeight = config_.frameHeight;
     host_ = std::make_unique<DesktopHost>(config_.host, std::move(opener), std::move(clipboard));
@@ -36,24 +33,20 @@ Session::~Session() {
     app_.reset();
     if (hostTransport() == host_.get()) setHostTransport(nullptr);
     hostThread_.reset();
-    engine_.reset();
+    runner_.reset();
 }
 
 void Session::setAudioBackend(std::unique_ptr<eng::AudioBackend> backend) {
-    engine_->audio().setBackend(std::move(backend));
+    engine().audio().setBackend(std::move(backend));
 }
 
 bool Session::launch() {
-    applyStoreSeed(config_.storeSeed, engine_->store());
-    storeAtLaunch_ = engine_->store().entries();
+    applyStoreSeed(config_.storeSeed, engine().store());
+    storeAtLaunch_ = engine().store().entries();
     setHostTransport(host_.get());
     host_->beginFrame(0);
     app_ = makeApp_();
-    app_->initGLContextAttrs();
-    const bool ok = app_->applicationDidFinishLaunching();
-    // Text is rasterised at the frame's own resolution.
-    if (eng::View* view = engine_->director().getView())
-        eng::setLabelRenderScale(view->getScaleX());
+    const bool ok = runner_->launch(*app_);
     launched_ = true;
     return ok;
 }
@@ -65,7 +58,6 @@ void Session::schedule(ScriptEvent event) {
 bool Session::runFrame() {
     dumpRequested_ = false;
     host_->beginFrame(frame_);
-    if (frame_ > 0 && frame_ % kFramesPerClockSecond == 0) engine_->clock().advance(1);
 
     for (CallbackCall& call : host_->dueCallbacks()) {
         ScriptEvent e;
@@ -76,7 +68,7 @@ bool Session::runFrame() {
     }
     std::erase_if(releases_, [this](const Release& r) {
         if (r.frame > frame_) return false;
-        engine_->director().touchUp(0, r.pos);
+        engine().director().touchUp(0, r.pos);
         return true;
     });
     // Events may queue further events; take this frame's first.
@@ -91,7 +83,7 @@ bool Session::runFrame() {
         apply(e);
     }
 
-    engine_->director().step(kFrameSeconds);
+    runner_->step(kFrameSeconds);
     ++frame_;
     return dumpRequested_;
 }
@@ -108,7 +100,7 @@ void Session::deliver(const CallbackCall& call) {
 
 void Session::apply(const ScriptEvent& e) {
     using Kind = ScriptEvent::Kind;
-    eng::Director& director = engine_->director();
+    eng::Director& director = engine().director();
     switch (e.kind) {
         case Kind::Tap:
             director.touchDown(0, e.pos);
@@ -124,14 +116,13 @@ void Session::apply(const ScriptEvent& e) {
             director.touchUp(0, e.pos);
             break;
         case Kind::KeyBack:
-            director.keyDown(eng::KeyCode::Back);
-            director.keyUp(eng::KeyCode::Back);
+            runner_->pressBack();
             break;
         case Kind::Background:
-            app_->applicationDidEnterBackground();
+            runner_->enterBackground();
             break;
         case Kind::Foreground:
-            app_->applicationWillEnterForeground();
+            runner_->enterForeground();
             break;
         case Kind::Host:
             host_->setAnswer(e.name, e.value);
@@ -140,10 +131,10 @@ void Session::apply(const ScriptEvent& e) {
             deliver(e.callback);
             break;
         case Kind::Clock:
-            engine_->clock().advance(e.seconds);
+            engine().clock().advance(e.seconds);
             break;
         case Kind::Rng:
-            engine_->random().script(e.draws);
+            engine().random().script(e.draws);
             break;
         case Kind::Dump:
             dumpRequested_ = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_runner.h"
 #include "desktop/desktop_host.h"
 #include "desktop/host_thread.h"
 #include "desktop/script.h"
@@ -21,6 +22,7 @@
 namespace tarvex::desktop {
 
 inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+// Frames of kFrameSeconds in one second of the session's fixed clock.
 inline constexpr int kFramesPerClockSecond = 60;
 
 struct SessionConfig {
@@ -72,7 +74,7 @@ public:
     void onApplied(std::function<void(const ScriptEvent&)> fn) { onApplied_ = std::move(fn); }
 
     DesktopHost& host() { return *host_; }
-    eng::Engine& engine() { return *engine_; }
+    eng::Engine& engine() { return runner_->engine(); }
     eng::Application* app() { return app_.get(); }
     const SessionConfig& config() const { return config_; }
     // The store as it was just before launch (after the seed): the state a
@@ -85,7 +87,7 @@ private:
 
     SessionConfig config_;
     AppFactory makeApp_;
-    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<GameRunner> runner_;
     std::unique_ptr<DesktopHost> host_;
     std::unique_ptr<HostThread> hostThread_;
     std::unique_ptr<eng::Application> app_;

@@ -1,10 +1,9 @@
 // What the Java host activity reaches by name: the library's start hook and
-// the nine native methods it declares. Each native decodes its arguments and
-// forwards at once, on the host's thread, to tarvex::natives, which saves
+// the nine native callbacks it declares. Each callback decodes its arguments
+// and forwards at once, on the host's thread, to tarvex::natives, which saves
 // there and hands what changes on screen to the engine's thread.
 #include <jni.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,17 +15,23 @@
 #include "engine/log.h"
 
 namespace {
-std::unique_ptr<tarvex::JniTransport> gTransport;
+// Lives as long as the library and is never destroyed at exit: by then the VM
+// that its global reference belongs to may be gone. A second load (tests)
+// replaces it.
+tarvex::JniTransport* gTransport = nullptr;
 }  // namespace
 
 extern "C" {
 
+// Runs on the thread that loads the library, whose class loader is the one
+// that knows the host class: the transport caches it and its methods here.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    auto transport = std::make_unique<tarvex::JniTransport>(vm);
-    tarvex::setHostTransport(transport.get());
-    gTransport = std::move(transport);
+    auto* transport = new tarvex::JniTransport(vm);
+    tarvex::setHostTransport(transport);
+    delete std::exchange(gTransport, transport);
     tarvex::startAppShell();
-    eng::logLine(std::string("tarvex: native library loaded, host ") + tarvex::kHostClassPath);
+    eng::logLine(std::string("tarvex: native library loaded, host ") + tarvex::kHostClassPath +
+                 (transport->hasHostClass() ? "" : " not found: every host method is missing"));
     return JNI_VERSION_1_6;
 }
 

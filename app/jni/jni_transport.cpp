@@ -1,6 +1,7 @@
 #include "app/jni/jni_transport.h"
 
 #include <cassert>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -105,33 +106,69 @@ JNIEnv* threadEnv(JavaVM* vm) {
     return env;
 }
 
-JniTransport::JniTransport(JavaVM* vm, std::string hostClass)
-    : vm_(vm), hostClass_(std::move(hostClass)) {}
+JniTransport::JniTransport(JavaVM* vm, const char* hostClassPath) : vm_(vm) {
+    JNIEnv* env = threadEnv(vm);
+    if (!env) return;
+    const jni::LocalRef<jclass> hostClass(env, env->FindClass(hostClassPath));
+    if (!hostClass) {
+        env->ExceptionClear();  // NoClassDefFoundError: no host, every method missing
+        return;
+    }
+    cacheMethods(env, hostClass.get());
+}
 
-// Finds the method, converts the arguments, runs `invoke` and turns a missing
-// method or a thrown exception into nullopt. Local references die on return.
+JniTransport::JniTransport(JavaVM* vm, JNIEnv* env, jclass hostClass) : vm_(vm) {
+    if (hostClass) cacheMethods(env, hostClass);
+}
+
+JniTransport::~JniTransport() {
+    if (!hostClass_) return;
+    if (JNIEnv* env = threadEnv(vm_)) env->DeleteGlobalRef(hostClass_);
+}
+
+void JniTransport::cacheMethods(JNIEnv* env, jclass hostClass) {
+    hostClass_ = static_cast<jclass>(env->NewGlobalRef(hostClass));
+    if (!hostClass_) return;
+    for (std::size_t i = 0; i < kHostMethods.size(); ++i) {
+        methods_[i] =
+            env->GetStaticMethodID(hostClass_, kHostMethods[i].name, kHostMethods[i].signature);
+        if (!methods_[i]) env->ExceptionClear();  // NoSuchMethodError
+    }
+}
+
+// The bridge operations pass the table's own strings, so the pointers
+// usually match; the texts decide otherwise.
+jmethodID JniTransport::method(const char* name, const char* signature) const {
+    for (std::size_t i = 0; i < kHostMethods.size(); ++i) {
+        const HostMethod& m = kHostMethods[i];
+        if ((m.name == name || std::strcmp(m.name, name) == 0) &&
+            (m.signature == signature || std::strcmp(m.signature, signature) == 0)) {
+            return methods_[i];
+        }
+    }
+    return nullptr;
+}
+
+bool JniTransport::has(const char* name, const char* signature) const {
+    return method(name, signature) != nullptr;
+}
+
+// Converts the arguments, runs `invoke` and turns a missing method or a
+// thrown exception into nullopt. Local references die on return.
 template <class Invoke>
 auto JniTransport::call(const char* name, const char* signature, std::span<const HostArg> args,
                         Invoke invoke) {
     using Result = decltype(invoke(nullptr, nullptr, nullptr, nullptr));
+    const jmethodID m = method(name, signature);
+    if (!m) return std::optional<Result>();
     JNIEnv* env = threadEnv(vm_);
     if (!env) return std::optional<Result>();
-    const jni::LocalRef<jclass> hostClass(env, env->FindClass(hostClass_.c_str()));
-    if (!hostClass) {
-        env->ExceptionClear();
-        return std::optional<Result>();
-    }
-    const jmethodID method = env->GetStaticMethodID(hostClass.get(), name, signature);
-    if (!method) {
-        env->ExceptionClear();  // NoSuchMethodError
-        return std::optional<Result>();
-    }
     const JavaArgs javaArgs(env, signature, args);
     if (!javaArgs.ok()) {
         env->ExceptionClear();
         return std::optional<Result>();
     }
-    Result result = invoke(env, hostClass.get(), method, javaArgs.values());
+    Result result = invoke(env, hostClass_, m, javaArgs.values());
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return std::optional<Result>();

@@ -338,6 +338,87 @@ TEST_F(JniBridge, AThreadTheVmDoesNotKnowIsAttachedForTheCallAndLeavesAfterwards
     eng::ReleasePool::current().drain();  // the text's holder, made off the engine thread
 }
 
+TEST_F(JniBridge, EachHostMethodIsLookedUpOnceWhenTheTransportIsMade) {
+    const std::set<std::string> missing = {"showUMPForm",   "existPopupAd", "getFooterAdHeight",
+                                           "getDeviceName", "toStore",      "getScaleFactor"};
+    ASSERT_TRUE(transport.hasHostClass());
+    for (const HostMethod& m : kHostMethods) {
+        EXPECT_EQ(transport.has(m.name, m.signature), !missing.contains(m.name)) << m.name;
+    }
+    EXPECT_FALSE(transport.has("getAppVersion", "()I")) << "a method is its name and signature";
+    EXPECT_FALSE(env->ExceptionCheck());
+
+    const JniTransport none(gVm, "com/velmorak/tarvex/NoSuchHost");
+    EXPECT_FALSE(none.hasHostClass());
+    EXPECT_FALSE(env->ExceptionCheck());
+}
+
+// A phone's FindClass on a thread the library attached sees only the
+// system's classes. Here a second copy of the host class, loaded by a class
+// loader of its own, stands for the app's: on an attached thread FindClass
+// finds another class by that name, yet the calls reach the cached one.
+TEST_F(JniBridge, TheCachedHostClassIsReachedFromAThreadWhereFindClassFindsAnother) {
+    // new URLClassLoader(new URL[] {new File(jar).toURI().toURL()}, null)
+    auto object = [&](jobject target, const char* method, const char* signature, auto... args) {
+        LocalRef<jclass> cls(env, env->GetObjectClass(target));
+        LocalRef<jobject> out(
+            env,
+            env->CallObjectMethod(target, env->GetMethodID(cls.get(), method, signature), args...));
+        EXPECT_FALSE(env->ExceptionCheck()) << method;
+        return out;
+    };
+    auto make = [&](const char* cls, const char* signature, auto... args) {
+        LocalRef<jclass> c(env, env->FindClass(cls));
+        LocalRef<jobject> out(
+            env, env->NewObject(c.get(), env->GetMethodID(c.get(), "<init>", signature), args...));
+        EXPECT_FALSE(env->ExceptionCheck()) << cls;
+        return out;
+    };
+    LocalRef<jstring> path = javaAscii(TARVEX_TEST_HOST_JAR);
+    LocalRef<jobject> file = make("java/io/File", "(Ljava/lang/String;)V", path.get());
+    LocalRef<jobject> uri = object(file.get(), "toURI", "()Ljava/net/URI;");
+    LocalRef<jobject> url = object(uri.get(), "toURL", "()Ljava/net/URL;");
+    LocalRef<jclass> urlClass(env, env->FindClass("java/net/URL"));
+    LocalRef<jobjectArray> urls(env, env->NewObjectArray(1, urlClass.get(), url.get()));
+    LocalRef<jobject> loader =
+        make("java/net/URLClassLoader", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V", urls.get(),
+             jobject(nullptr));
+    LocalRef<jstring> name = javaAscii("com.velmorak.tarvex.HostActivity");
+    LocalRef<jobject> loaded =
+        object(loader.get(), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;", name.get());
+    ASSERT_TRUE(loaded);
+    auto* own = static_cast<jclass>(env->NewGlobalRef(loaded.get()));
+    ASSERT_FALSE(env->IsSameObject(own, host.get()));
+
+    JniTransport cached(gVm, env, own);
+    ScopedTransport useCached(&cached);
+    std::string version;
+    bool findClassFoundAnother = false;
+    std::thread caller([&] {
+        JNIEnv* mine = threadEnv(gVm);
+        LocalRef<jclass> byName(mine, mine->FindClass(kHostClassPath));
+        if (mine->ExceptionCheck()) mine->ExceptionClear();
+        findClassFoundAnother = !byName || !mine->IsSameObject(byName.get(), own);
+        const char* v = AppPlatform::getAppVersion();
+        version = v ? v : "(null)";
+    });
+    caller.join();
+    eng::ReleasePool::current().drain();  // the text's holder, made off the engine thread
+    EXPECT_TRUE(findClassFoundAnother);
+    EXPECT_EQ(version, "answer:getAppVersion");
+    EXPECT_TRUE(takeCalls().empty()) << "the call went to the class FindClass finds";
+
+    LocalRef<jobjectArray> calls(
+        env, static_cast<jobjectArray>(env->CallStaticObjectMethod(
+                 own, env->GetStaticMethodID(own, "takeCalls", "()[Ljava/lang/String;"))));
+    ASSERT_FALSE(env->ExceptionCheck());
+    ASSERT_TRUE(calls);
+    ASSERT_EQ(env->GetArrayLength(calls.get()), 1);
+    LocalRef<jstring> call(env, static_cast<jstring>(env->GetObjectArrayElement(calls.get(), 0)));
+    EXPECT_EQ(ascii(call.get()), "getAppVersion()");
+    env->DeleteGlobalRef(own);
+}
+
 TEST_F(JniBridge, TheStartHookInstallsTheBridgeAndCreatesTheShell) {
     eng::clearLogLines();
     EXPECT_EQ(JNI_OnLoad(gVm, nullptr), JNI_VERSION_1_6);
