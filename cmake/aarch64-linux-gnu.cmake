@@ -24,7 +24,7 @@ set(PKG_CONFIG_EXECUTABLE ${TARVEX_TRIPLE}-pkg-config CACHE FILEPATH "pkg-config
 # cross compiler's folder as its root (-L, QEMU_LD_PREFIX) pairs that folder's
 # loader with the multiarch libc and hangs in pthread_create.
 find_program(TARVEX_QEMU qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEX_QEMU})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVEX_QEMU} CACHE FILEPATH "Runs the target's programs here")
 
 # The target's JVM, for the JNI tests: javac and jar stay the host's (class
 # files are the same everywhere), but libjvm and the java launcher must be
