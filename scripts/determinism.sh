@@ -90,6 +90,9 @@ pictures() {  # FIRST_DUMPS OTHER_DUMPS BUILD...
     "$png_diff" --tolerance "$png_tolerance" --max-share "$png_share" "$a" "$b"
 }
 
+# The dumps in frame order, then the store's folder.
+list() { (cd "$1" && ls -p | grep -v /; ls data | sed 's|^|data/|'); }
+
 for build in "$@"; do
     [ -x "$build/desktop/tarvex" ] || configure "$build"
 done
@@ -126,7 +129,6 @@ for build in "$@"; do
         first_processor=$(processor "$build")
         continue
     fi
-    list() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
     if ! diff -q <(list "$first") <(list "$out/dumps") >/dev/null; then
         echo "  the file lists differ:"
         diff <(list "$first") <(list "$out/dumps") | head -n 5 | sed 's/^/    /'
