@@ -1,9 +1,12 @@
 #include "desktop/link_opener.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -35,13 +38,38 @@ std::string percentEncode(std::string_view s, std::string_view keep) {
     return out;
 }
 
+// The program is looked up here rather than by posix_spawnp: where the spawn
+// runs as a plain fork (qemu-user does), a failed exec in the child shows up
+// only as its exit status 127 instead of as the spawn's error.
+bool isProgram(const std::string& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0;
+}
+
+std::string findProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) return isProgram(name) ? name : "";
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + name;
+        if (isProgram(candidate)) return candidate;
+        if (colon == std::string_view::npos) return "";
+        dirs.remove_prefix(colon + 1);
+    }
+}
+
 pid_t spawn(const std::vector<std::string>& argv) {
-    if (argv.empty()) return -1;
+    if (argv.empty() || argv[0].empty()) return -1;
+    const std::string program = findProgram(argv[0]);
+    if (program.empty()) return -1;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return -1;
     return pid;
 }
 

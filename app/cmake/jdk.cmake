@@ -8,3 +8,8 @@ if(Java_FOUND AND NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   cmake_path(GET _tarvex_jdk_bin PARENT_PATH JAVA_HOME)
 endif()
 find_package(JNI COMPONENTS JVM)
+# The java launcher of the processor the tests run on: the host's, unless a
+# cross toolchain names the target's (its libjvm then comes as JAVA_JVM_LIBRARY).
+if(NOT TARVEX_JAVA_LAUNCHER AND Java_JAVA_EXECUTABLE)
+  set(TARVEX_JAVA_LAUNCHER ${Java_JAVA_EXECUTABLE} CACHE FILEPATH "The java launcher that runs on the target")
+endif()
