@@ -21,12 +21,9 @@ namespace {
 constexpr float kCoverShare = 0.95f;
 // A text at a displayed opacity below this is fading, not meant to be read.
 constexpr std::uint8_t kFadedBelow = 128;
-// Pixels whose colour the text changed by at least this share of the most
-// it changed anything in its box are the glyphs' cores (antialiased edges
+// Pixels a glyph covers at least this much are its core (antialiased edges
 // blend with the backdrop and would understate the contrast).
-constexpr double kCoreShare = 0.6;
-// A text that changes no pixel by more than this (of 255) is not seen at all.
-constexpr int kUnseenDiff = 12;
+constexpr double kCoreCoverage = 0.75;
 // The contrast of a text is that of its worst fifth of glyph pixels: a word
 // on a busy backdrop is as readable as its weakest stretch.
 constexpr double kWorstShare = 0.2;
@@ -176,7 +173,11 @@ struct Walker {
                 covered.size.width * covered.size.height / (screen.size.width * screen.size.height);
             const bool opaque = n.getDisplayedOpacity() >= kOpaqueFrom;
             for (LaidOutItem& item : items) {
-                if (share >= kCoverShare || (opaque && within(item.box, area))) item.shaded = true;
+                if (share >= kCoverShare || (opaque && within(item.box, area))) {
+                    item.shaded = true;
+                } else if (opaque) {
+                    cutBy(item, area);
+                }
             }
         }
         const auto* label = dynamic_cast<const eng::Label*>(&n);
@@ -209,6 +210,23 @@ struct Walker {
         items.push_back(std::move(item));
     }
 
+    // A band drawn across part of an item (a menu's footer over a page's
+    // row) leaves only the part outside it to judge.
+    static void cutBy(LaidOutItem& item, eng::Rect band) {
+        eng::Rect& b = item.box;
+        if (band.minX() > b.minX() || band.maxX() < b.maxX()) return;
+        if (band.maxY() <= b.minY() || band.minY() >= b.maxY()) return;
+        const float below = band.minY() - b.minY();
+        const float above = b.maxY() - band.maxY();
+        if (below <= 0 && above <= 0) {
+            item.shaded = true;
+            return;
+        }
+        b = below >= above ? eng::Rect(b.minX(), b.minY(), b.size.width, below)
+                           : eng::Rect(b.minX(), band.maxY(), b.size.width, above);
+        item.hasPlate = false;
+    }
+
     static bool hasLabelChild(const eng::Node& n) {
         for (const eng::Node* c : n.getChildren()) {
             if (dynamic_cast<const eng::Label*>(c) && c->isVisible()) return true;
@@ -232,6 +250,10 @@ PixelRect toPixels(const eng::View& view, eng::Rect r, int width, int height) {
     p.y0 = std::clamp(p.y0, 0, height);
     p.y1 = std::clamp(p.y1, 0, height);
     return p;
+}
+
+std::uint8_t opposite(std::uint8_t c) {
+    return c < 128 ? 255 : 0;
 }
 
 double channel(std::uint8_t v) {
@@ -298,54 +320,78 @@ std::vector<TextContrast> measureContrast(Session& session, Screenshooter& shoot
                                           const std::vector<LaidOutItem>& items,
                                           std::string* error) {
     eng::Director& director = session.engine().director();
+    std::vector<eng::Label*> labels;
+    for (const LaidOutItem& item : items) {
+        if (item.label) labels.push_back(const_cast<eng::Label*>(item.label));
+    }
+    // Three pictures: as drawn; with every text in the opposite colour, which
+    // tells the glyphs' coverage whatever lies behind them; with no texts.
     auto drawn = shooter.shoot(session, error);
     if (!drawn) return {};
-    std::vector<eng::Node*> hidden;
-    for (const LaidOutItem& item : items) {
-        if (!item.label) continue;
-        auto* node = const_cast<eng::Node*>(item.node);
-        node->setVisible(false);
-        hidden.push_back(node);
+    std::vector<eng::Color4B> colours;
+    for (eng::Label* l : labels) {
+        const eng::Color4B c = l->getTextColor();
+        colours.push_back(c);
+        l->setTextColor(eng::Color4B(opposite(c.r), opposite(c.g), opposite(c.b), c.a));
+    }
+    director.redraw();
+    auto inverted = shooter.shoot(session, error);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setTextColor(colours[i]);
+        labels[i]->setVisible(false);
     }
     director.redraw();
     auto backdrop = shooter.shoot(session, error);
-    for (eng::Node* node : hidden) node->setVisible(true);
+    for (eng::Label* l : labels) l->setVisible(true);
     director.redraw();
-    if (!backdrop) return {};
+    if (!inverted || !backdrop) return {};
 
     const int w = shooter.width(), h = shooter.height();
     std::vector<TextContrast> out;
     for (const LaidOutItem& item : items) {
         if (!item.label || item.shaded || item.faded) continue;
-        const PixelRect r = toPixels(*director.getView(), item.box, w, h);
-        int most = 0;
-        auto diff = [&](int x, int y) {
-            const std::size_t k = (std::size_t(y) * w + x) * 4;
-            int d = 0;
-            for (int c = 0; c < 3; ++c)
-                d = std::max(d, std::abs(int((*drawn)[k + c]) - int((*backdrop)[k + c])));
-            return d;
-        };
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) most = std::max(most, diff(x, y));
         TextContrast t{item.what + " @" + item.path, item.what, 1.0};
-        if (most > kUnseenDiff) {
-            std::vector<double> ratios;
-            for (int y = r.y0; y < r.y1; ++y) {
-                for (int x = r.x0; x < r.x1; ++x) {
-                    if (diff(x, y) < kCoreShare * most) continue;
-                    const std::size_t k = (std::size_t(y) * w + x) * 4;
-                    const double ink =
-                        relativeLuminance((*drawn)[k], (*drawn)[k + 1], (*drawn)[k + 2]);
-                    const double back =
-                        relativeLuminance((*backdrop)[k], (*backdrop)[k + 1], (*backdrop)[k + 2]);
-                    ratios.push_back(contrastRatio(ink, back));
-                }
-            }
-            const auto nth = ratios.begin() + std::ptrdiff_t(kWorstShare * ratios.size());
-            std::nth_element(ratios.begin(), nth, ratios.end());
-            t.ratio = *nth;
+        const eng::Label& l = *item.label;
+        const eng::Color3B tint = l.getDisplayedColor();
+        const eng::Color4B text = l.getTextColor();
+        if (l.hasOutline()) {
+            // Every glyph is ringed by its outline: that is its backdrop.
+            const eng::Color4B o = l.getOutlineColor();
+            t.ratio = contrastRatio(relativeLuminance(text.r, text.g, text.b),
+                                    relativeLuminance(o.r, o.g, o.b));
+            out.push_back(std::move(t));
+            continue;
         }
+        // The channel on which the two text colours differ most measures coverage.
+        const int ink[3] = {text.r * tint.r / 255, text.g * tint.g / 255, text.b * tint.b / 255};
+        const int flip[3] = {opposite(text.r) * tint.r / 255, opposite(text.g) * tint.g / 255,
+                             opposite(text.b) * tint.b / 255};
+        int ch = 0;
+        for (int c = 1; c < 3; ++c) {
+            if (std::abs(ink[c] - flip[c]) > std::abs(ink[ch] - flip[ch])) ch = c;
+        }
+        const int span = std::abs(ink[ch] - flip[ch]);
+        const PixelRect r = toPixels(*director.getView(), item.box, w, h);
+        std::vector<double> ratios;
+        for (int y = r.y0; y < r.y1 && span > 0; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                const std::size_t k = (std::size_t(y) * w + x) * 4;
+                const double coverage =
+                    std::abs(int((*drawn)[k + ch]) - int((*inverted)[k + ch])) / double(span);
+                if (coverage < kCoreCoverage) continue;
+                const double shown =
+                    relativeLuminance((*drawn)[k], (*drawn)[k + 1], (*drawn)[k + 2]);
+                const double back =
+                    relativeLuminance((*backdrop)[k], (*backdrop)[k + 1], (*backdrop)[k + 2]);
+                ratios.push_back(contrastRatio(shown, back));
+            }
+        }
+        // No glyph shows: something the host draws over the game (an ad's
+        // placeholder) hides the text.
+        if (ratios.empty()) continue;
+        const auto nth = ratios.begin() + std::ptrdiff_t(kWorstShare * double(ratios.size()));
+        std::nth_element(ratios.begin(), nth, ratios.end());
+        t.ratio = *nth;
         out.push_back(std::move(t));
     }
     return out;

@@ -59,8 +59,9 @@ std::vector<LayoutProblem> checkPlacement(const std::vector<LaidOutItem>& items,
                                           float slack);
 
 // The contrast of each unshaded, unfaded text against what is drawn behind
-// it: the frame as drawn and the same frame with every text hidden are
-// compared pixel by pixel. `what` + `path` keys the result.
+// it, pixel by pixel over the glyphs: the frame as drawn against the same
+// frame with every text hidden. `what` + `path` keys the result; a text of
+// which no glyph shows is left out.
 struct TextContrast {
     std::string key;
     std::string what;
