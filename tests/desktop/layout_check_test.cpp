@@ -62,6 +62,13 @@ const Exception kExceptions[] = {
      "the recommend button's two-line caption hangs 2 units under the button's top edge"},
     {"inside", "title-new-app", "See it in the store",
      "the recommend button's store line stands 2 units above the button's bottom edge"},
+    {"contrast", "privacy-", "/PushButton/Label",
+     "the privacy windows' select buttons are white on the accent colour (0, 204, 204) over the "
+     "same image as the white panel, and their text buttons are in the accent colour on that "
+     "panel: both colours are the widget kit's"},
+    {"contrast", "privacy-", "(window_base_close_to_settings)/NineSlice/Label",
+     "the privacy settings window's title and close mark are white on its header's green "
+     "(153, 204, 51), both fixed"},
     {"inside", "title-new-app", "ストアで見る",
      "the recommend button's store line stands 2 units above the button's bottom edge"},
 };
