@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libpng-dev libfreetype-dev libpugixml-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   librsvg2-bin libvorbis-dev sox libsox-fmt-all fonts-ipafont-gothic
-  webp
+  webp dpkg-dev
   openjdk-17-jdk-headless python3
   clang libclang-rt-14-dev
 )
