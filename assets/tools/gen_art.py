@@ -802,8 +802,9 @@ def gen_powerup_button():
 
 
 def gen_setting_button():
-    # tinted pink in code for the marker, so it is white
-    return doc(160, 86, button(160, 86, WHITE, GREY_LIP, r=22, lip_h=9))
+    # tinted pink in code for the marker, so it is white; 150 wide, so the
+    # one at x 489 ends 6 units inside its 500-wide row
+    return doc(150, 86, button(150, 86, WHITE, GREY_LIP, r=22, lip_h=9))
 
 
 def gen_app_button():
@@ -811,7 +812,8 @@ def gen_app_button():
 
 
 def gen_modal_button():
-    return doc(156, 64, button(156, 64, YELLOW, YELLOW_LIP, r=20, lip_h=8))
+    # 144 wide: three of them, 170 apart, keep 13 units from the panel's sides
+    return doc(144, 64, button(144, 64, YELLOW, YELLOW_LIP, r=20, lip_h=8))
 
 
 def gen_menu_back_button():
