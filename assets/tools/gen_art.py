@@ -796,9 +796,9 @@ def gen_button_select():
 
 
 def gen_powerup_button():
-    # pale, so that tinted (100, 100, 100) while unaffordable it is a plain
+    # white, so that tinted (100, 100, 100) while unaffordable it is a plain
     # grey on which the black caption still reads
-    return doc(120, 64, button(120, 64, '#f4ffe6', '#7cc04a', r=18, lip_h=8))
+    return doc(120, 64, button(120, 64, '#ffffff', '#7cc04a', r=18, lip_h=8))
 
 
 def gen_setting_button():
