@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -126,9 +127,10 @@ int runDemoCommand(const Options& options, const AppFactory& makeApp,
     std::filesystem::create_directories(filmDir, ec);
     Screenshooter::openDeviceInBackground();
     const std::string font = job.config.assetDir + "/fonts/system.ttf";
-    Screenshooter shooter(job.config.frameWidth, job.config.frameHeight,
-                          std::filesystem::exists(font) ? font : "");
-    DumpWriter dumps(o.dumpDir, &shooter);
+    // Its renderer goes before the device it draws with is closed.
+    auto shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight,
+                                                   std::filesystem::exists(font) ? font : "");
+    DumpWriter dumps(o.dumpDir, shooter.get());
     std::string why;
     if (ec || !dumps.prepare(&why)) {
         std::fprintf(stderr, "tarvex: %s\n", ec ? ec.message().c_str() : why.c_str());
@@ -146,9 +148,9 @@ int runDemoCommand(const Options& options, const AppFactory& makeApp,
         if (final && !dumps.writeEnd(s, error)) return false;
         if (lastFilmed == frame) return true;  // the end, already filmed
         lastFilmed = frame;
-        auto pixels = shooter.shoot(s, error);
+        auto pixels = shooter->shoot(s, error);
         if (!pixels) return false;
-        Picture small = shrink(*pixels, shooter.width(), shooter.height(), kFilmShrink);
+        Picture small = shrink(*pixels, shooter->width(), shooter->height(), kFilmShrink);
         const std::string path = filmDir + "/" + frameStem(frame) + ".png";
         if (!writePng(path, small.width, small.height, small.rgba)) return false;
         film.push_back(path);
@@ -156,6 +158,7 @@ int runDemoCommand(const Options& options, const AppFactory& makeApp,
         return true;
     };
     const HeadlessOutcome outcome = runHeadlessJob(job, makeApp);
+    shooter.reset();
     Screenshooter::closeDevice();
     if (!outcome.ok) {
         std::fprintf(stderr, "tarvex: %s\n", outcome.error.c_str());
