@@ -221,6 +221,25 @@ HostConfig galleryHostConfig(const HostConfig& entry) {
     return c;
 }
 
+HeadlessJob galleryJob(const GalleryEntry& e, const GalleryShape& shape, eng::Language lang,
+                       const std::string& assetDir) {
+    HeadlessJob job;
+    job.config.assetDir = assetDir;
+    job.config.storePath = "";  // each picture starts from its own seed only
+    job.config.frameWidth = shape.width;
+    job.config.frameHeight = shape.height;
+    job.config.seed = e.seed;
+    job.config.clock = e.clock;
+    job.config.language = lang;
+    job.config.storeSeed = e.store;
+    job.config.host.config = galleryHostConfig(e.host);
+    job.config.host.device = detectDeviceInfo();
+    job.config.host.interactive = false;
+    job.script = e.script;
+    job.frames = e.frames;
+    return job;
+}
+
 int runGalleryCommand(const Options& o, const AppFactory& makeApp,
                       const std::string& defaultAssetDir, const std::string& entriesDir) {
     auto entries = loadGallery(entriesDir);
@@ -242,20 +261,7 @@ int runGalleryCommand(const Options& o, const AppFactory& makeApp,
     for (const GalleryEntry& e : entries.value()) {
         for (const GalleryShape& shape : e.shapes) {
             for (eng::Language lang : e.languages) {
-                HeadlessJob job;
-                job.config.assetDir = assetDir;
-                job.config.storePath = "";  // each picture starts from its own seed only
-                job.config.frameWidth = shape.width;
-                job.config.frameHeight = shape.height;
-                job.config.seed = e.seed;
-                job.config.clock = e.clock;
-                job.config.language = lang;
-                job.config.storeSeed = e.store;
-                job.config.host.config = galleryHostConfig(e.host);
-                job.config.host.device = detectDeviceInfo();
-                job.config.host.interactive = false;
-                job.script = e.script;
-                job.frames = e.frames;
+                HeadlessJob job = galleryJob(e, shape, lang, assetDir);
                 const std::string stem = o.galleryDir + "/" + galleryImageStem(e, shape, lang);
                 Screenshooter shooter(shape.width, shape.height,
                                       std::filesystem::exists(font) ? font : "");

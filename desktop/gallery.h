@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/headless.h"
 #include "desktop/host_config.h"
 #include "desktop/options.h"
 #include "desktop/parsed.h"
@@ -52,6 +53,10 @@ std::string galleryIndexHtml(const std::vector<GalleryEntry>& entries);
 // Host answers that keep gallery pictures the same on every machine; an
 // entry's own answers win.
 HostConfig galleryHostConfig(const HostConfig& entry);
+
+// The headless session of one picture, without its dump handler.
+HeadlessJob galleryJob(const GalleryEntry& e, const GalleryShape& shape, eng::Language lang,
+                       const std::string& assetDir);
 
 int runGalleryCommand(const Options& options, const AppFactory& makeApp,
                       const std::string& defaultAssetDir, const std::string& entriesDir);

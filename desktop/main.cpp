@@ -8,6 +8,7 @@
 #include "desktop/demo.h"
 #include "desktop/gallery.h"
 #include "desktop/headless.h"
+#include "desktop/install_layout.h"
 #include "desktop/options.h"
 #include "desktop/window_player.h"
 
@@ -41,11 +42,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     const AppFactory makeApp = [] { return std::make_unique<AppShell>(); };
+    const PlayerFiles files =
+        playerFiles(programDir(), {TARVEX_ASSET_DIR, TARVEX_GALLERY_DIR, TARVEX_DEMO_SCRIPT});
     if (!o.galleryDir.empty()) {
-        return runGalleryCommand(o, makeApp, TARVEX_ASSET_DIR, TARVEX_GALLERY_DIR);
+        return runGalleryCommand(o, makeApp, files.assets, files.gallery);
     }
-    if (o.headless) return runHeadlessCommand(o, makeApp, TARVEX_ASSET_DIR);
-    if (o.demo || noDisplay())
-        return runDemoCommand(o, makeApp, TARVEX_ASSET_DIR, TARVEX_DEMO_SCRIPT);
-    return runWindowCommand(o, makeApp, TARVEX_ASSET_DIR);
+    if (o.headless) return runHeadlessCommand(o, makeApp, files.assets);
+    if (o.demo || noDisplay()) return runDemoCommand(o, makeApp, files.assets, files.demoScript);
+    return runWindowCommand(o, makeApp, files.assets);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/resources.h"
 
@@ -32,7 +33,32 @@ std::string assetPath(const std::string& name) {
     return path;
 }
 
+bool hasEntries(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec) &&
+           std::filesystem::directory_iterator(dir, ec) != std::filesystem::directory_iterator();
+}
+
+SoundPlaces soundPlacesHere() {
+    SoundPlaces p;
+    p.driver = std::getenv("SDL_AUDIODRIVER");
+    p.pulseServer = std::getenv("PULSE_SERVER");
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) p.runtimeDir = runtime;
+    return p;
+}
+
 }  // namespace
+
+bool mightHaveSoundDevice(const SoundPlaces& p) {
+    if ((p.driver && *p.driver) || (p.pulseServer && *p.pulseServer)) return true;
+    std::error_code ec;
+    if (!p.runtimeDir.empty()) {
+        for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+            if (std::filesystem::exists(p.runtimeDir + socket, ec)) return true;
+        }
+    }
+    return hasEntries(p.alsaDir);
+}
 
 std::unique_ptr<eng::AudioBackend> MixerAudio::open(bool mute, std::string* why) {
     if (mute) {
@@ -40,8 +66,12 @@ std::unique_ptr<eng::AudioBackend> MixerAudio::open(bool mute, std::string* why)
         return std::make_unique<SilentAudio>();
     }
     Mix_Init(MIX_INIT_OGG);
-    bool ok = openDevice();
-    if (!ok) {
+    bool ok = false;
+    if (!mightHaveSoundDevice(soundPlacesHere())) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ok = openDevice();
+        if (why) *why = ok ? "no sound device here: playing silently" : "no audio at all: silent";
+    } else if (!(ok = openDevice())) {
         // No sound card: SDL's dummy device keeps the mixer (and its timing) alive.
         const std::string first = SDL_GetError();
         setenv("SDL_AUDIODRIVER", "dummy", 1);

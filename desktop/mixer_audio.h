@@ -14,6 +14,18 @@ struct Mix_Chunk;
 
 namespace tarvex::desktop {
 
+// Where a sound device could be: an audio driver chosen through
+// SDL_AUDIODRIVER, a sound server (PULSE_SERVER, or the PulseAudio or
+// PipeWire socket in the runtime folder) or an ALSA device node. Without
+// any, the device libraries would only print their failures on the way.
+struct SoundPlaces {
+    const char* driver = nullptr;       // SDL_AUDIODRIVER
+    const char* pulseServer = nullptr;  // PULSE_SERVER
+    std::string runtimeDir;             // XDG_RUNTIME_DIR
+    std::string alsaDir = "/dev/snd";
+};
+bool mightHaveSoundDevice(const SoundPlaces& places);
+
 // Plays nothing; hands out ids like the mixer.
 class SilentAudio : public eng::AudioBackend {
 public:
@@ -31,7 +43,9 @@ private:
 class MixerAudio : public eng::AudioBackend {
 public:
     // The mixer on the default audio device, else on SDL's dummy device; a
-    // silent backend when neither opens or `mute` is set. `why` says which.
+    // silent backend when neither opens or `mute` is set. `why` says which,
+    // in one line. With nowhere a device could be, the dummy is opened
+    // straight away.
     static std::unique_ptr<eng::AudioBackend> open(bool mute, std::string* why);
     ~MixerAudio() override;
 

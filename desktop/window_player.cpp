@@ -1,6 +1,7 @@
 #include "desktop/window_player.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,22 @@ float fitScale(int frameWidth, int frameHeight) {
     const float margin = 0.92f;
     return std::min({1.f, margin * float(usable.w) / float(frameWidth),
                      margin * float(usable.h) / float(frameHeight)});
+}
+
+// The game's own icon, as the exit dialog shows it, for the title bar and
+// the task switcher.
+constexpr char kWindowIcon[] = "link_tarvex.png";
+
+void setWindowIcon(SDL_Window* window, const std::string& assetDir) {
+    SDL_Surface* icon = IMG_Load((assetDir + "/" + kWindowIcon).c_str());
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void toggleFullScreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 std::optional<DesktopKey> keyFor(SDL_Keycode k) {
@@ -158,6 +175,10 @@ private:
                 break;
             case SDL_KEYDOWN: {
                 if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_F11) {
+                    toggleFullScreen(window_);
+                    break;
+                }
                 const auto key = keyFor(ev.key.keysym.sym);
                 if (!key) break;
                 if (session_.host().ads().consentForm && *key == DesktopKey::Back) {
@@ -228,6 +249,7 @@ int runWindowCommand(const Options& o, const AppFactory& makeApp,
         std::fprintf(stderr, "tarvex: cannot open a window: %s\n", error.c_str());
         return 1;
     }
+    setWindowIcon(device->window(), config->assetDir);
     {
         Session session(std::move(config).value(), makeApp, LinkOpener(),
                         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });

@@ -20,6 +20,11 @@ eng::MenuItem* imageButton(const std::string& image, eng::MenuItem::Callback cal
     return eng::MenuItem::create(eng::Sprite::create(image), pressed, std::move(callback));
 }
 
+void fitWidth(eng::Label* label, float width) {
+    const float w = label->getContentSize().width;
+    if (w > width && w > 0.f) label->setScale(width / w);
+}
+
 std::string number(int value) {
     return tarvex::formatText("%d", value);
 }

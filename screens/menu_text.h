@@ -14,6 +14,10 @@ eng::Label* label(const std::string& text, float size, eng::Color3B colour,
 // A menu item of one image whose pressed look is the same image darkened.
 eng::MenuItem* imageButton(const std::string& image, eng::MenuItem::Callback callback);
 
+// Scales the label down to `width` design units when it is wider, and
+// leaves it untouched when it fits: a long word in a small button.
+void fitWidth(eng::Label* label, float width);
+
 // "%d", for badges and counts.
 std::string number(int value);
 

@@ -13,6 +13,7 @@ constexpr float kShopHeight = 1440.f;
 constexpr float kFirstRowTop = 1400.f;
 constexpr float kRowStep = 170.f;
 constexpr int kPowerUpCount = 8;
+constexpr float kCaptionSideRoom = 6.f;  // a buy button's caption from its sides
 // The temporary life is a count, not a level: no rank bar, "get" instead of
 // "powerup" and a price at any rank.
 constexpr int kTempLife = 7;
@@ -83,6 +84,7 @@ void ScrollLayer::buildShop() {
         auto* caption =
             menu_text::label(LocalizedString(tempLife ? "get" : "powerup", ""), 24, kBlack);
         caption->setPosition(buttonSize.width / 2, buttonSize.height / 2);
+        menu_text::fitWidth(caption, buttonSize.width - 2 * kCaptionSideRoom);
         button->addChild(caption);
 
         auto* desc = menu_text::label(Helper::getItemDesc(i, rank), 28, kWhite, eng::Vec2(0.f, 1.f),

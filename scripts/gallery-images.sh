@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the gallery and writes the README's pictures into docs/gallery/:
-# a few screens in both languages, 360 px wide.
+# a few screens in both languages, 360 px wide; then plays the demo and
+# copies its animation to docs/demo.webp.
 #   scripts/gallery-images.sh [path/to/tarvex]
 set -euo pipefail
 
@@ -43,3 +44,8 @@ for pair in "${pictures[@]}"; do
     fi
     echo "docs/gallery/${dst##*/}: $((size / 1024)) KB"
 done
+
+command -v img2webp >/dev/null || { echo "gallery-images: needs img2webp (Debian's webp) for the demo" >&2; exit 2; }
+env -u DISPLAY -u WAYLAND_DISPLAY "$tarvex" --demo --data-dir "$work" >/dev/null
+cp "$work/demo/demo.webp" "$repo/docs/demo.webp"
+echo "docs/demo.webp: $(($(stat -c %s "$repo/docs/demo.webp") / 1024)) KB"

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libegl-dev libgles-dev libegl-mesa0
   librsvg2-bin libvorbis-dev sox libsox-fmt-all fonts-ipafont-gothic
+  webp dpkg-dev
   openjdk-17-jdk-headless python3
   clang libclang-rt-14-dev
 )

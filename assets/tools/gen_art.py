@@ -48,18 +48,18 @@ SKIN = '#ffcf9e'
 SKIN_DARK = '#e8a878'
 GOLD = '#ffd23c'
 
-FACADE = '#8c5a70'
-FACADE_LOW = '#7a4d63'
+FACADE = '#b07a90'      # light enough for the start items' black labels
+FACADE_LOW = '#a06c82'
 CORNICE = '#b87a88'
 CORNICE_TOP = '#dba0a8'
-ROAD = '#4f4860'
-ROAD_FAR = '#5a5270'
+ROAD = '#8c86a2'        # the flick hints' black text reads on it
+ROAD_FAR = '#968fae'
 ROAD_LINE = '#d5cbe0'
 CURB = '#8a8298'
 PARAPET = '#6c6480'
 WINDOW_GLASS = '#ffd36b'
 WINDOW_GLASS_HI = '#fff0b8'
-WINDOW_FRAME = '#4a2f45'
+WINDOW_FRAME = '#6e4a64'
 SIDEWALL_TOP = '#5e3d58'
 SIDEWALL_LOW = '#170f22'
 VOID = '#0e0917'
@@ -531,7 +531,9 @@ def gen_strip(near):
     period = 638        # the copy overlaps by 2 units
     if near:
         h = 190
-        body = _skyline(w, h, 77, period, 70, 180, '#54497a', '#ffd36b', 22, '#54497a')
+        # light enough for the title's black record line on short screens,
+        # dark enough for the white one over the night sky on tall ones
+        body = _skyline(w, h, 77, period, 70, 180, '#6b609a', '#ffd36b', 22, '#6b609a')
     else:
         h = 290
         body = _skyline(w, h, 31, period, 110, 280, '#9d92c4', '#d8d0f0', 30, '#9d92c4')
@@ -738,7 +740,9 @@ def gen_item_plate(enabled):
         rim, face, lip = TEAL, CREAM, CREAM_LIP
     else:
         rim, face, lip = '#8e8c9c', '#c9c7d2', '#aeacba'
-    body = path(rounded_rect_path(0, 0, w, h, 22), INK)
+    # a light outline: the item's black label below the plate overlaps its
+    # bottom edge
+    body = path(rounded_rect_path(0, 0, w, h, 22), '#8a86a0')
     body += path(rounded_rect_path(4, 4, w - 8, h - 8, 18), rim)
     body += path(rounded_rect_path(11, 11, w - 22, h - 22, 12), lip)
     body += path(rounded_rect_path(11, 11, w - 22, h - 27, 12), face)
@@ -775,7 +779,8 @@ def gen_title_back():
 
 def gen_small_button():
     # 254 x 104, caps (50, 50, 154, 4): corners and lip lie inside the caps
-    return doc(254, 104, button(254, 104, YELLOW, YELLOW_LIP, r=26, lip_h=11))
+    # a thin lip: the site caption stands 5 units above the bottom edge
+    return doc(254, 104, button(254, 104, YELLOW, YELLOW_LIP, r=26, lip_h=3, o=3))
 
 
 def gen_big_button():
@@ -791,12 +796,15 @@ def gen_button_select():
 
 
 def gen_powerup_button():
-    return doc(120, 64, button(120, 64, '#9ee05a', '#4f9a2a', r=18, lip_h=8))
+    # white, so that tinted (100, 100, 100) while unaffordable it is a plain
+    # grey on which the black caption still reads
+    return doc(120, 64, button(120, 64, '#ffffff', '#7cc04a', r=18, lip_h=8))
 
 
 def gen_setting_button():
-    # tinted pink in code for the marker, so it is white
-    return doc(160, 86, button(160, 86, WHITE, GREY_LIP, r=22, lip_h=9))
+    # tinted pink in code for the marker, so it is white; 150 wide, so the
+    # one at x 489 ends 6 units inside its 500-wide row
+    return doc(150, 86, button(150, 86, WHITE, GREY_LIP, r=22, lip_h=9))
 
 
 def gen_app_button():
@@ -804,7 +812,8 @@ def gen_app_button():
 
 
 def gen_modal_button():
-    return doc(156, 64, button(156, 64, YELLOW, YELLOW_LIP, r=20, lip_h=8))
+    # 144 wide: three of them, 170 apart, keep 13 units from the panel's sides
+    return doc(144, 64, button(144, 64, YELLOW, YELLOW_LIP, r=20, lip_h=8))
 
 
 def gen_menu_back_button():

@@ -72,6 +72,10 @@ public:
     void setBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
     std::uint64_t frameCount() const { return frames_; }
     const DrawList& drawList() const { return drawList_; }
+    // Builds the draw list again from the scene as it is now, without
+    // advancing time: a picture of a changed scene (a node hidden) between
+    // frames.
+    void redraw() { buildDrawList(); }
     Scheduler& scheduler() { return *scheduler_; }
     ActionManager& actions() { return *actions_; }
     InputDispatcher& input() { return input_; }
