@@ -31,8 +31,8 @@ echo "package-check: depends on $depends"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-dpkg-deb -x "$deb" "$work/root"
-player=$work/root/usr/bin/tarvex
+dpkg-deb -x "$deb" "$work/unpacked"
+player=$work/unpacked/usr/bin/tarvex
 "$player" --version
 
 # A picture of the title from the unpacked folder; an image taken out of
@@ -47,7 +47,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$player" --headless --script "$work/title.scr
 [[ -s $work/dumps/frame-000300.png ]] || fail "no picture from the unpacked player"
 grep -q '"text": "START"' "$work/dumps/frame-000300.json" || fail "the title did not show"
 [[ ! -s $work/err.txt ]] || fail "the unpacked player complained: $(cat "$work/err.txt")"
-rm "$work/root/usr/share/tarvex/assets/title_back3.png"
+rm "$work/unpacked/usr/share/tarvex/assets/title_back3.png"
 env -u DISPLAY -u WAYLAND_DISPLAY "$player" --headless --script "$work/title.script" \
     --data-dir "$work/data2" --dump-dir "$work/dumps2" >/dev/null 2>"$work/err2.txt" || true
 grep -q title_back3 "$work/err2.txt" || fail "the unpacked player did not read its own assets"
