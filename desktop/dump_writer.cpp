@@ -6,6 +6,7 @@
 
 #include "desktop/json_text.h"
 #include "desktop/png_file.h"
+#include "desktop/png_workers.h"
 #include "desktop/scene_dump.h"
 #include "desktop/screenshooter.h"
 #include "desktop/session.h"
@@ -37,7 +38,22 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 }
 
 DumpWriter::DumpWriter(std::string dir, Screenshooter* shooter)
-    : dir_(std::move(dir)), shooter_(shooter) {}
+    : dir_(std::move(dir)),
+      shooter_(shooter),
+      pictures_(shooter ? std::make_unique<PngWorkers>() : nullptr) {}
+
+DumpWriter::~DumpWriter() = default;
+
+namespace {
+
+bool picturesWritten(PngWorkers* pictures, std::string* error) {
+    std::string failed;
+    if (!pictures || pictures->finish(&failed)) return true;
+    if (error) *error = "cannot write " + failed;
+    return false;
+}
+
+}  // namespace
 
 bool DumpWriter::prepare(std::string* error) {
     std::error_code ec;
@@ -53,10 +69,7 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
     if (shooter_) {
         auto pixels = shooter_->shoot(session, error);
         if (!pixels) return false;
-        if (!writePng(stem + ".png", shooter_->width(), shooter_->height(), *pixels)) {
-            if (error) *error = "cannot write " + stem + ".png";
-            return false;
-        }
+        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(*pixels));
     }
     lastFrame_ = frame;
     wroteAny_ = true;
@@ -64,6 +77,7 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
 }
 
 bool DumpWriter::writeEnd(Session& session, std::string* error) {
+    if (!picturesWritten(pictures_.get(), error)) return false;
     if (!writeTextFile(dir_ + "/store.json", storeDumpText(session.engine().store().entries()),
                        error)) {
         return false;

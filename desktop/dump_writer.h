@@ -5,6 +5,7 @@
 // U+FFFD.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace tarvex::desktop {
 
+class PngWorkers;
 class Screenshooter;
 class Session;
 
@@ -24,9 +26,13 @@ std::string storeDumpText(const std::map<std::string, eng::Store::Value>& entrie
 class DumpWriter {
 public:
     DumpWriter(std::string dir, Screenshooter* shooter);
+    // Waits for the pictures still being written.
+    ~DumpWriter();
     // Makes the folder; false with the reason when it cannot.
     bool prepare(std::string* error);
-    // The scene tree and picture of the frame that just ran.
+    // The scene tree and picture of the frame that just ran. The picture is
+    // written on a worker; one that could not be written is reported by
+    // writeEnd, which waits for them all.
     bool writeFrame(Session& session, std::uint64_t frame, std::string* error);
     bool writeEnd(Session& session, std::string* error);
     const std::string& dir() const { return dir_; }
@@ -36,6 +42,7 @@ public:
 private:
     std::string dir_;
     Screenshooter* shooter_;
+    std::unique_ptr<PngWorkers> pictures_;
     std::uint64_t lastFrame_ = 0;
     bool wroteAny_ = false;
 };

@@ -1,0 +1,50 @@
+#pragma once
+// Pictures of a dump encoded on worker threads, so that the session goes on
+// drawing while the last frames are compressed: encoding takes about twice as
+// long as drawing and reading back a frame. At most a few pictures wait, each
+// a whole frame of pixels. Every queued picture is written before finish()
+// returns and before the workers are destroyed.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarvex::desktop {
+
+class PngWorkers {
+public:
+    explicit PngWorkers(int threads = kThreads);
+    ~PngWorkers();
+    PngWorkers(const PngWorkers&) = delete;
+    PngWorkers& operator=(const PngWorkers&) = delete;
+
+    // Queues the picture; waits while the queue is full.
+    void write(std::string path, int width, int height, std::vector<std::uint8_t> rgba);
+    // Waits until every queued picture is written. False, with the path of
+    // the first picture that could not be written, when one failed.
+    bool finish(std::string* failedPath);
+
+    static constexpr int kThreads = 3;
+    static constexpr std::size_t kMaxQueued = 3;  // pictures, besides those being encoded
+
+private:
+    struct Job {
+        std::string path;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> queue_;
+    int busy_ = 0;
+    bool stopping_ = false;
+    std::string firstFailure_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tarvex::desktop
