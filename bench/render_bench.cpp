@@ -150,6 +150,8 @@ void renderGles(benchmark::State& state, Scene& scene) {
         state.SkipWithError(("no OpenGL ES 2 context: " + error).c_str());
         return;
     }
+    // SDL's context may be current on this thread: let go of it first.
+    device->releaseContext();
     device->makeCurrent();
     tarvex::gles::GlesRenderer renderer;
     tarvex::gles::FrameTarget target(kFrameWidth, kFrameHeight);
@@ -168,41 +170,57 @@ void renderGles(benchmark::State& state, Scene& scene) {
     state.SetLabel(describe(device->driver(), scene));
 }
 
-// SDL's OpenGL renderer, set up as the player's was before the GLES one.
+// SDL's OpenGL renderer, set up as the player's was before the GLES one:
+// opened once and kept, like the EGL device, so that the process never tears
+// down one GL context while another is in use.
+struct SdlDevice {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string name;
+};
+
+SdlDevice* sdlDevice() {
+    static SdlDevice d = [] {
+        SdlDevice s;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return s;
+        s.window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        if (s.window) {
+            s.renderer = SDL_CreateRenderer(s.window, -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        }
+        SDL_RendererInfo info{};
+        if (s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0) s.name = info.name;
+        s.context = SDL_GL_GetCurrentContext();
+        return s;
+    }();
+    return d.name == "opengl" ? &d : nullptr;
+}
+
 void renderSdl(benchmark::State& state, Scene& scene) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
+    SdlDevice* device = sdlDevice();
+    if (!device) {
+        state.SkipWithError("no SDL OpenGL renderer");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Renderer* sdl =
-        window
-            ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-            : nullptr;
-    SDL_RendererInfo info{};
-    if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || std::string(info.name) != "opengl") {
-        state.SkipWithError("no SDL OpenGL renderer");
-    } else {
-        auto renderer =
-            std::make_unique<tarvex::desktop::FrameRenderer>(sdl, kFrameWidth, kFrameHeight);
-        eng::Director& d = scene.director();
-        auto once = [&] {
-            renderer->draw(d.drawList(), *d.getView());
-            SDL_Rect one{0, 0, 1, 1};
-            std::uint8_t px[4];
-            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
-        };
-        once();
-        for (auto _ : state) once();
-        state.SetLabel(describe(std::string("SDL ") + info.name, scene));
-        renderer.reset();
-    }
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The GLES benchmarks made their own context current behind SDL's back:
+    // SDL believes its context is still current unless told otherwise.
+    SDL_GL_MakeCurrent(device->window, nullptr);
+    SDL_GL_MakeCurrent(device->window, device->context);
+    tarvex::desktop::FrameRenderer renderer(device->renderer, kFrameWidth, kFrameHeight);
+    eng::Director& d = scene.director();
+    auto once = [&] {
+        renderer.draw(d.drawList(), *d.getView());
+        SDL_Rect one{0, 0, 1, 1};
+        std::uint8_t px[4];
+        SDL_RenderReadPixels(device->renderer, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
+    };
+    once();  // uploads the textures
+    for (auto _ : state) once();
+    state.SetLabel(describe("SDL " + device->name, scene));
 }
 
 void BM_RenderBusySceneGles(benchmark::State& state) {

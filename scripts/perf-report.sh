@@ -60,13 +60,13 @@ def benchmarks(name):
 
 def aggregate(name, which, run_name=None):
     for b in benchmarks(name):
-        if b.get("aggregate_name") == which and (run_name is None or b["run_name"] == run_name):
+        if b.get("aggregate_name") == which and b["run_name"].startswith(run_name or ""):
             return b
     raise SystemExit(f"perf-report: no {which} {run_name or ''} in {name}")
 
 run = benchmarks("run")[0]
-render = aggregate("render", "median", "BM_RenderRunSceneGles/repeats:10")
-render_sdl = aggregate("render", "median", "BM_RenderRunSceneSdl/repeats:10")
+render = aggregate("render", "median", "BM_RenderRunSceneGles/")
+render_sdl = aggregate("render", "median", "BM_RenderRunSceneSdl/")
 store = aggregate("store", "median")
 with open(f"{work}/memory.jsonl", encoding="utf-8") as f:
     peak_kb = max(json.loads(line)["peak_kb"] for line in f if line.strip())
