@@ -34,7 +34,10 @@ EM_JS(char*, js_locale, (int part), {
     }
     if (part === 2) text = Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
     if (part === 3) text = navigator.userAgent;
-    return stringToNewUTF8(text);
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
 });
 EM_JS(void, js_open_link, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
