@@ -21,6 +21,10 @@ EM_JS(double, js_page_number, (const char* name), {
     const n = v === null ? 0 : Number(v);
     return Number.isFinite(n) ? n : 0;
 });
+EM_JS(double, js_hold_frame, (), {
+    const h = window.tarvex && window.tarvex.holdAt;
+    return typeof h === "number" ? h : -1;
+});
 EM_JS(int, js_canvas_size, (int height), {
     const c = Module.canvas;
     return height ? c.height : c.width;
@@ -67,6 +71,9 @@ double pageSeed() {
 }
 double pageClock() {
     return js_page_number("clock");
+}
+double pageHoldFrame() {
+    return js_hold_frame();
 }
 int canvasPixelWidth() {
     return js_canvas_size(0);

@@ -11,6 +11,9 @@ namespace tarvex::web {
 bool pageFixedStep();
 double pageSeed();
 double pageClock();
+// The frame count the page holds the game at (tests step it frame-exactly),
+// or -1 to run freely.
+double pageHoldFrame();
 // The drawing buffer's size in device pixels, as the page sized the canvas.
 int canvasPixelWidth();
 int canvasPixelHeight();

@@ -130,7 +130,7 @@ void WebInput::key(PlayerKey k) {
 }
 
 void WebInput::applyFrame(std::uint64_t frame, eng::Director& director) {
-    frame_ = frame;
+    frame_ = frame + 1;  // what arrives from now on is for the next frame
     std::vector<Pending> now;
     std::erase_if(pending_, [&](const Pending& p) {
         if (p.dated && p.frame > frame) return false;

@@ -76,6 +76,11 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 void runFrame() {
     Player& p = *player;
     const double start = pageMillis();
+    const double hold = pageHoldFrame();
+    if (hold >= 0 && double(p.frame) >= hold) {
+        p.lastMillis = start;
+        return;
+    }
     float dt = kFixedStepSeconds;
     if (!p.fixedStep) {
         dt = std::clamp(float((start - p.lastMillis) / 1000.0), 0.f, kMaxStepSeconds);
@@ -173,6 +178,14 @@ bool start() {
 
 }  // namespace
 }  // namespace tarvex::web
+
+// Frame pixels (origin top-left) of a design point: tests aim their taps.
+extern "C" EMSCRIPTEN_KEEPALIVE float tarvex_design_to_pixel(float x, float y, int axis) {
+    const eng::View* view = eng::Director::get().getView();
+    if (!view) return 0.f;
+    const eng::Vec2 px = view->designToPixels(eng::Vec2(x, y));
+    return axis == 0 ? px.x : px.y;
+}
 
 int main() {
     if (!tarvex::web::start()) return 1;

@@ -12,6 +12,7 @@
   const stats = (window.tarvex = {
     frames: 0, firstFrameMs: null, frameCosts: [], syncs: 0, syncErrors: 0,
     lastSyncMs: null, unsyncedSince: null, longestUnsyncedMs: 0, log: [],
+    holdAt: params.has("hold") ? Number(params.get("hold")) : -1,
   });
 
   // The largest 9:16 box in the window, in CSS pixels.
