@@ -23,8 +23,8 @@ std::string percentEncoded(const std::string& text) {
     std::string out;
     for (const unsigned char c : text) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-                           c == '~' || c == '@';
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~' ||
+                           c == '@';
         if (plain) {
             out += char(c);
         } else {
@@ -61,12 +61,11 @@ void WebHost::defineHandlers() {
         };
     };
     std::map<std::string, InProcessHost::Handler> table;
-    for (const char* op : {"showUMPForm", "prepareInitialize", "doInitialize",
-                           "setConsentForAdCCPA", "setConsentForFirebase",
-                           "setConsentForCOPPATrue", "getRemoteConfig", "retryLoadFooterAd",
-                           "loadRectangleAd", "retryLoadRewardAd", "showLeaderBoard",
-                           "scheduleLocalNotification", "unscheduleAllLocalNotification",
-                           "sendScore", "logEventCustom"}) {
+    for (const char* op :
+         {"showUMPForm", "prepareInitialize", "doInitialize", "setConsentForAdCCPA",
+          "setConsentForFirebase", "setConsentForCOPPATrue", "getRemoteConfig", "retryLoadFooterAd",
+          "loadRectangleAd", "retryLoadRewardAd", "showLeaderBoard", "scheduleLocalNotification",
+          "unscheduleAllLocalNotification", "sendScore", "logEventCustom"}) {
         table[op] = nothing;
     }
     table["shouldShowUMPButton"] = yes;
@@ -126,9 +125,8 @@ void WebHost::defineHandlers() {
     };
     table["isAlreadyInstalled"] = [](Args) -> HostValue { return false; };
     table["composeMail"] = [](Args a) -> HostValue {
-        openInNewTab("mailto:" + percentEncoded(textArg(a, 0)) +
-                     "?subject=" + percentEncoded(textArg(a, 1)) +
-                     "&body=" + percentEncoded(textArg(a, 2)));
+        openInNewTab("mailto:" + percentEncoded(textArg(a, 0)) + "?subject=" +
+                     percentEncoded(textArg(a, 1)) + "&body=" + percentEncoded(textArg(a, 2)));
         return std::monostate{};
     };
     auto copy = [](Args a) -> HostValue {

@@ -16,7 +16,7 @@ struct BrowserDevice {
     std::string timeZone;
     std::string userAgent;
     std::string appVersion;
-    float scaleFactor = 1.f;  // frame pixels per design point of a 360 dp phone
+    float scaleFactor = 1.f;     // frame pixels per design point of a 360 dp phone
     float footerAdHeight = 0.f;  // frame pixels
 };
 

@@ -44,7 +44,7 @@ private:
     const char* canvas_ = "#canvas";
     bool fingerDown_ = false;
     std::uint64_t gestureUntil_ = 0;  // a key's touch is on the glass until then
-    std::uint64_t frame_ = 0;  // the frame that runs next
+    std::uint64_t frame_ = 0;         // the frame that runs next
 };
 
 }  // namespace tarvex::web

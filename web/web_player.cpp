@@ -18,6 +18,7 @@
 #include "engine/view.h"
 #include "gles/gles_renderer.h"
 #include "web/browser.h"
+#include "web/web_audio.h"
 #include "web/web_host.h"
 #include "web/web_input.h"
 
@@ -93,7 +94,8 @@ void runFrame() {
     p.host->runDueCallbacks();
     p.input.applyFrame(p.frame, director);
     director.step(dt);
-    if (!p.background) p.renderer->draw(director.drawList(), *director.getView(), p.width, p.height);
+    if (!p.background)
+        p.renderer->draw(director.drawList(), *director.getView(), p.width, p.height);
     ++p.frame;
     reportFrameDrawn(int(p.frame), pageMillis() - start);
     if (p.host->exitRequested()) {
@@ -144,6 +146,7 @@ bool start() {
     p->fixedClock = clock > 0;
     ec.clock = p->fixedClock ? (long long)clock : -1;
     p->engine = std::make_unique<eng::Engine>(ec);
+    p->engine->audio().setBackend(std::make_unique<WebAudio>(kAssetRoot));
     eng::Store& store = p->engine->store();
     if (store.isMemoryOnly())
         std::printf("tarvex: the store cannot reach %s: nothing is kept after this page\n",

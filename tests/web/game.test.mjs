@@ -78,6 +78,12 @@ test("a first launch to a run matches the desktop player frame for frame; the st
     await click(page, ...kStart);
     await runTo(page, kMenu);
     await expectLike(t, page, desktop.frame(kMenu - 1), "menu", true);
+    // The first click started audio; the buttons' sounds were decoded and played.
+    const audio = await page.evaluate(() => ({ state: Module.tarvexAudio.ctx.state,
+      played: Module.tarvexAudio.played, skipped: Module.tarvexAudio.skipped }));
+    t.diagnostic(`audio ${audio.state}: ${audio.played} played, ${audio.skipped} skipped before it started`);
+    assert.equal(audio.state, "running");
+    assert.ok(audio.played > 0, "no sound was played");
 
     await click(page, ...kStartRun);
     await runTo(page, kCountdown);
