@@ -190,6 +190,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE float tarvex_design_to_pixel(float x, float y, i
     return axis == 0 ? px.x : px.y;
 }
 
+// The browser's back gesture or button, which the page turns into this.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvex_back() {
+    if (tarvex::web::player) tarvex::web::player->input.key(tarvex::PlayerKey::Back);
+}
+
 int main() {
     if (!tarvex::web::start()) return 1;
     emscripten_set_main_loop(tarvex::web::runFrame, 0, false);

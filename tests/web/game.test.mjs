@@ -34,6 +34,8 @@ const firstLaunch = [
   ...[kConsent, kTitle, kMenu, kCountdown, kJumped, kFlicked].map((n) => `at ${n - 1} dump`), "",
 ].join("\n");
 
+const kBack = 200;
+
 let site, browser, desktop, relaunch;
 
 before(async () => {
@@ -114,6 +116,36 @@ test("a first launch to a run matches the desktop player frame for frame; the st
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+// The desktop draws a rectangle ad placeholder over the exit dialog and the
+// web host none, so the browser's Back is compared with the Escape key here.
+test("the browser's Back is the game's Back key, and the page stays", async (t) => {
+  const { browser: b, close } = await launchBrowser();
+  try {
+    const shots = [];
+    for (const useHistory of [true, false]) {
+      const page = await b.newPage();
+      await openGame(page, site.url, kConsent);
+      await click(page, ...kOk);
+      await runTo(page, kTitle);
+      const title = await canvasPixels(page);
+      const address = page.url();
+      if (useHistory) await page.goBack();
+      else await page.keyboard.press("Escape");
+      await runTo(page, kBack);
+      assert.equal(page.url(), address);
+      const shot = await canvasPixels(page);
+      assert.ok(difference(shot, title).mean > 4 * kMaxMean, "Back changed nothing");
+      shots.push(shot);
+      await page.close();
+    }
+    const d = difference(shots[0], shots[1]);
+    t.diagnostic(`history Back against Escape: mean ${d.mean.toFixed(3)}`);
+    assert.equal(d.mean, 0);
+  } finally {
+    await close();
+  }
+});
 
 test("a phone: the canvas at the device's pixels, and a touch accepts the notice", async (t) => {
   const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };

@@ -78,6 +78,13 @@
       }
     },
   };
+  // The browser's Back stays on the page and is the game's Back key: one
+  // history entry of our own, put back each time it is used.
+  history.pushState({ tarvex: true }, "");
+  window.addEventListener("popstate", () => {
+    if (Module._tarvex_back) Module._tarvex_back();
+    history.pushState({ tarvex: true }, "");
+  });
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && Module.FS) syncStore();
   });
