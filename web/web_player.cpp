@@ -31,8 +31,8 @@ constexpr char kAssetRoot[] = "/assets";
 constexpr char kStorePath[] = "/data/store.db";
 constexpr float kFixedStepSeconds = 1.0f / 60.0f;
 // A long pause between frames (a stall, a tab switch) steps no further than
-// this, as on a phone.
-constexpr float kMaxStepSeconds = 0.1f;
+// this (the phone player's bound too).
+constexpr float kMaxStepSeconds = 0.05f;
 constexpr int kFramesPerClockSecond = 60;
 constexpr float kPhoneWidthDp = 360.f;
 constexpr float kBannerHeightDp = 50.f;
