@@ -1,5 +1,5 @@
 // The web build in Debian's chromium: a first launch from the privacy notice
-// to the menu, frame for frame against the desktop player's headless frames
+// to a run, frame for frame against the desktop player's headless frames
 // of the same session, the store across a reload, and a phone with touch.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -13,11 +13,11 @@ const kConsent = 30, kTitle = 150, kMenu = 250, kCountdown = 420;
 const kJump = 560, kJumped = 570, kFlick = 620, kFlicked = 660;
 const kOk = [320, 412], kStart = [160, 219], kStartRun = [320, 925];
 // Measured on this build: the web frames and the desktop's differ by a mean
-// of 0.05-0.11 per channel (0..255), in at most 0.05 % of the pixels by more
+// of 0.05-0.19 per channel (0..255), in at most 0.12 % of the pixels by more
 // than 32 (edges of scaled sprites and text, where SwiftShader in chromium and
-// Mesa round their filtering differently). The bounds allow ten times that;
-// two different screens are far apart (the notice and the title: see the
-// diagnostic).
+// Mesa round their filtering differently). The bounds allow about five times
+// that; two different screens are far apart (the notice and the title: see
+// the diagnostic).
 const kMaxMean = 1;
 const kMaxLoudShare = 0.005;
 
