@@ -5,12 +5,12 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
   canvasPixels, click, designToPage, desktopSession, difference, kBannerRows, kFrame, launchBrowser,
-  openGame, pngPixels, runTo, serveSite,
+  kRectangleAd, openGame, pngPixels, runTo, serveSite, visibleTop,
 } from "./harness.mjs";
 
 // Frames, as counts of steps run; the desktop dump after step n is frame n-1.
 const kConsent = 30, kTitle = 150, kMenu = 250, kCountdown = 420;
-const kJump = 560, kJumped = 570, kFlick = 620, kFlicked = 660;
+const kJump = 560, kJumped = 570, kFlick = 620, kFlicked = 660, kPause = 700, kPaused = 740;
 const kOk = [320, 412], kStart = [160, 219], kStartRun = [320, 925];
 // Measured on this build: the web frames and the desktop's differ by a mean
 // of 0.05-0.19 per channel (0..255), in at most 0.12 % of the pixels by more
@@ -21,7 +21,8 @@ const kOk = [320, 412], kStart = [160, 219], kStartRun = [320, 925];
 const kMaxMean = 1;
 const kMaxLoudShare = 0.005;
 
-const firstLaunch = [
+// pauseY: the design y of the P key's touch (below the visible top).
+const firstLaunch = (pauseY) => [
   `at ${kConsent} down ${kOk[0]} ${kOk[1]}`,
   `at ${kConsent} up ${kOk[0]} ${kOk[1]}`,
   `at ${kTitle} down ${kStart[0]} ${kStart[1]}`,
@@ -31,18 +32,19 @@ const firstLaunch = [
   // Space and the Up arrow, as the keyboard's touches (app/key_touches.h).
   `at ${kJump} tap 320 100`,
   `at ${kFlick} down 320 600`, `at ${kFlick + 1} move 320 700`, `at ${kFlick + 2} up 320 700`,
-  ...[kConsent, kTitle, kMenu, kCountdown, kJumped, kFlicked].map((n) => `at ${n - 1} dump`), "",
+  `at ${kPause} tap 50 ${pauseY}`,
+  ...[kConsent, kTitle, kMenu, kCountdown, kJumped, kFlicked, kPaused].map((n) => `at ${n - 1} dump`),
+  "",
 ].join("\n");
 
 const kBack = 200;
+const kPauseCornerInset = 50; // design units, as app/key_touches.h
 
 let site, browser, desktop, relaunch;
 
 before(async () => {
   site = await serveSite();
   browser = await launchBrowser();
-  desktop = desktopSession(firstLaunch, kFlicked);
-  relaunch = desktopSession(`at ${kConsent - 1} dump\n`, kConsent, desktop.store);
 });
 
 after(async () => {
@@ -52,12 +54,14 @@ after(async () => {
   relaunch?.remove();
 });
 
-// banner: the desktop shows its banner placeholder, left out of the comparison.
-async function expectLike(t, page, pngFile, what, banner = false) {
+// banner: the desktop shows its banner placeholder, left out of the
+// comparison; skip: a rectangle left out likewise (its rectangle ad).
+async function expectLike(t, page, pngFile, what, banner = false, skip = null) {
   const web = await canvasPixels(page);
   const png = await pngPixels(page, pngFile);
   assert.equal(png.width * png.height * 4, web.length, `${what}: frame size`);
-  const d = difference(web, png.rgba, { rows: banner ? kFrame.height - kBannerRows : Infinity });
+  const d = difference(web, png.rgba, {
+    rows: banner ? kFrame.height - kBannerRows : Infinity, skip });
   t.diagnostic(`${what}: mean ${d.mean.toFixed(3)}, share over 32: ${(d.loudShare * 100).toFixed(3)} %`);
   assert.ok(d.mean <= kMaxMean && d.loudShare <= kMaxLoudShare,
     `${what} differs from the desktop's frame: ${JSON.stringify(d)}`);
@@ -68,6 +72,8 @@ test("a first launch to a run matches the desktop player frame for frame; the st
   async (t) => {
     const page = await browser.browser.newPage();
     const errors = await openGame(page, site.url, kConsent);
+    desktop = desktopSession(firstLaunch((await visibleTop(page)) - kPauseCornerInset), kPaused);
+    relaunch = desktopSession(`at ${kConsent - 1} dump\n`, kConsent, desktop.store);
     const notice = await expectLike(t, page, desktop.frame(kConsent - 1), "privacy notice");
 
     await click(page, ...kOk);
@@ -98,6 +104,14 @@ test("a first launch to a run matches the desktop player frame for frame; the st
     await page.keyboard.press("ArrowUp");
     await runTo(page, kFlicked);
     await expectLike(t, page, desktop.frame(kFlicked - 1), "lane change (Up)", true);
+    await runTo(page, kPause);
+    await page.keyboard.press("KeyP");
+    await runTo(page, kPaused);
+    await expectLike(t, page, desktop.frame(kPaused - 1), "pause dialog (P)", true, kRectangleAd);
+    // The desktop's dialog did open (it asks for the rectangle ad), so the
+    // web frame that matches it shows the dialog too.
+    assert.ok(desktop.hostCalls().some((c) => c.op === "showRectangleAd" && c.frame >= kPause),
+      "the desktop session did not pause");
 
     // Every commit was written to IndexedDB before the page goes.
     await page.waitForFunction(() => tarvex.syncs > 0 && tarvex.unsyncedSince === null,

@@ -20,6 +20,13 @@ export const kClock = 1700000000;
 // The desktop host draws a placeholder banner this tall along the bottom
 // (50 dp of a 360 dp wide screen); the web host draws no placeholders.
 export const kBannerRows = Math.round((50 * kFrame.width) / 360);
+// and its rectangle ad (300 x 250 dp, centred at 40 % of the height) over dialogs.
+const kDp = kFrame.width / 360;
+export const kRectangleAd = {
+  x: Math.floor((kFrame.width - Math.floor(300 * kDp)) / 2),
+  y: Math.floor(kFrame.height * 0.4) - Math.floor(Math.floor(250 * kDp) / 2),
+  w: Math.floor(300 * kDp), h: Math.floor(250 * kDp),
+};
 
 const kTypes = {
   ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -98,6 +105,14 @@ export async function designToPage(page, x, y) {
   }, x, y);
 }
 
+// The design y of the frame's top row (the visible height).
+export async function visibleTop(page) {
+  return page.evaluate(() => {
+    const y0 = Module._tarvex_design_to_pixel(0, 0, 1), y1 = Module._tarvex_design_to_pixel(0, 1, 1);
+    return y0 / (y0 - y1);
+  });
+}
+
 // A click: press and release, both applied at the next frame the game runs.
 export async function click(page, x, y) {
   const p = await designToPage(page, x, y);
@@ -138,12 +153,20 @@ export async function pngPixels(page, file) {
 
 // How far two frames are apart: the mean absolute difference per channel
 // (0..255) and the share of pixels whose largest channel difference is
-// above `loud`. `rows`: how many rows from the top take part (all).
-export function difference(a, b, { loud = 32, rows = Infinity } = {}) {
+// above `loud`. `rows`: how many rows from the top take part (all); `skip`:
+// a rectangle {x, y, w, h} that does not.
+export function difference(a, b, { loud = 32, rows = Infinity, skip = null } = {}) {
   if (a.length !== b.length) throw new Error(`sizes differ: ${a.length} and ${b.length}`);
-  let sum = 0, louder = 0;
+  let sum = 0, louder = 0, skipped = 0;
   const end = Math.min(a.length, rows * kFrame.width * 4);
   for (let i = 0; i < end; i += 4) {
+    if (skip) {
+      const x = (i / 4) % kFrame.width, y = Math.floor(i / 4 / kFrame.width);
+      if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h) {
+        skipped++;
+        continue;
+      }
+    }
     let most = 0;
     for (let c = 0; c < 3; c++) {
       const d = Math.abs(a[i + c] - b[i + c]);
@@ -152,7 +175,7 @@ export function difference(a, b, { loud = 32, rows = Infinity } = {}) {
     }
     if (most > loud) louder++;
   }
-  const pixels = end / 4;
+  const pixels = end / 4 - skipped;
   return { mean: sum / (pixels * 3), loudShare: louder / pixels };
 }
 
@@ -170,6 +193,8 @@ export function desktopSession(script, frames, storeSeed) {
     dir,
     frame: (n) => join(dir, "dumps", `frame-${String(n).padStart(6, "0")}.png`),
     store: join(dir, "dumps", "store.json"),
+    hostCalls: () => readFileSync(join(dir, "dumps", "host.jsonl"), "utf8").trim().split("\n")
+      .map((line) => JSON.parse(line)),
     remove: () => rmSync(dir, { recursive: true, force: true }),
   };
 }
