@@ -1,41 +1,33 @@
 #include "desktop/keyboard_gestures.h"
 
 namespace tarvex::desktop {
-namespace {
-
-ScriptEvent event(ScriptEvent::Kind kind, int frame, eng::Vec2 pos = {}) {
-    ScriptEvent e;
-    e.kind = kind;
-    e.frame = frame;
-    e.pos = pos;
-    return e;
-}
-
-std::vector<ScriptEvent> flick(int frame, float dy) {
-    using Kind = ScriptEvent::Kind;
-    const eng::Vec2 end(kFlickStart.x, kFlickStart.y + dy);
-    return {event(Kind::Down, frame, kFlickStart), event(Kind::Move, frame + 1, end),
-            event(Kind::Up, frame + 2, end)};
-}
-
-}  // namespace
 
 std::vector<ScriptEvent> keyGesture(DesktopKey key, int frame, float designHeight) {
-    using Kind = ScriptEvent::Kind;
-    switch (key) {
-        case DesktopKey::Back:
-            return {event(Kind::KeyBack, frame)};
-        case DesktopKey::Jump:
-            return {event(Kind::Tap, frame, kJumpTap)};
-        case DesktopKey::LaneUp:
-            return flick(frame, kFlickDistance);
-        case DesktopKey::LaneDown:
-            return flick(frame, -kFlickDistance);
-        case DesktopKey::Pause:
-            return {event(Kind::Tap, frame,
-                          eng::Vec2(kPauseCornerInset, designHeight - kPauseCornerInset))};
+    std::vector<ScriptEvent> events;
+    for (const KeyTouch& t : keyTouches(key, designHeight)) {
+        ScriptEvent e;
+        switch (t.kind) {
+            case KeyTouch::Kind::Tap:
+                e.kind = ScriptEvent::Kind::Tap;
+                break;
+            case KeyTouch::Kind::Down:
+                e.kind = ScriptEvent::Kind::Down;
+                break;
+            case KeyTouch::Kind::Move:
+                e.kind = ScriptEvent::Kind::Move;
+                break;
+            case KeyTouch::Kind::Up:
+                e.kind = ScriptEvent::Kind::Up;
+                break;
+            case KeyTouch::Kind::Back:
+                e.kind = ScriptEvent::Kind::KeyBack;
+                break;
+        }
+        e.frame = frame + t.frameOffset;
+        e.pos = t.pos;
+        events.push_back(std::move(e));
     }
-    return {};
+    return events;
 }
 
 }  // namespace tarvex::desktop
