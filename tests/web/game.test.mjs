@@ -11,7 +11,11 @@ import {
 // Frames, as counts of steps run; the desktop dump after step n is frame n-1.
 const kConsent = 30, kTitle = 150, kMenu = 250, kCountdown = 420;
 const kJump = 560, kJumped = 570, kFlick = 620, kFlicked = 660, kPause = 700, kPaused = 740;
+// The pause dialog's resume button; the run then ends by itself (the runner
+// meets an obstacle) and the result screen's count-up is done by kResult.
+const kResume = 760, kResult = 1000, kMenuAgain = 1100, kShopTap = 1200, kShop = 1300;
 const kOk = [320, 412], kStart = [160, 219], kStartRun = [320, 925];
+const kResumeButton = [160, 140], kResultToMenu = [160, 140], kShopButton = [320, 781];
 // Measured on this build: the web frames and the desktop's differ by a mean
 // of 0.05-0.19 per channel (0..255), in at most 0.12 % of the pixels by more
 // than 32 (edges of scaled sprites and text, where SwiftShader in chromium and
@@ -33,7 +37,10 @@ const firstLaunch = (pauseY) => [
   `at ${kJump} tap 320 100`,
   `at ${kFlick} down 320 600`, `at ${kFlick + 1} move 320 700`, `at ${kFlick + 2} up 320 700`,
   `at ${kPause} tap 50 ${pauseY}`,
-  ...[kConsent, kTitle, kMenu, kCountdown, kJumped, kFlicked, kPaused].map((n) => `at ${n - 1} dump`),
+  ...[[kResume, kResumeButton], [kResult, kResultToMenu], [kShopTap, kShopButton]].flatMap(
+    ([n, [x, y]]) => [`at ${n} down ${x} ${y}`, `at ${n} up ${x} ${y}`]),
+  ...[kConsent, kTitle, kMenu, kCountdown, kJumped, kFlicked, kPaused, kResult, kMenuAgain, kShop]
+    .map((n) => `at ${n - 1} dump`),
   "",
 ].join("\n");
 
@@ -72,7 +79,7 @@ test("a first launch to a run matches the desktop player frame for frame; the st
   async (t) => {
     const page = await browser.browser.newPage();
     const errors = await openGame(page, site.url, kConsent);
-    desktop = desktopSession(firstLaunch((await visibleTop(page)) - kPauseCornerInset), kPaused);
+    desktop = desktopSession(firstLaunch((await visibleTop(page)) - kPauseCornerInset), kShop);
     relaunch = desktopSession(`at ${kConsent - 1} dump\n`, kConsent, desktop.store);
     const notice = await expectLike(t, page, desktop.frame(kConsent - 1), "privacy notice");
 
@@ -112,6 +119,24 @@ test("a first launch to a run matches the desktop player frame for frame; the st
     // web frame that matches it shows the dialog too.
     assert.ok(desktop.hostCalls().some((c) => c.op === "showRectangleAd" && c.frame >= kPause),
       "the desktop session did not pause");
+
+    await click(page, ...kResumeButton);
+    await runTo(page, kResult);
+    // The result screen hides the banner and shows the rectangle ad.
+    const result = await expectLike(t, page, desktop.frame(kResult - 1), "result screen", false,
+      kRectangleAd);
+    const calls = desktop.hostCalls();
+    const ended = calls.find((c) => c.op === "sendScore" && c.frame > kResume);
+    assert.ok(ended && ended.frame < kResult, "the desktop session's run did not end");
+    await click(page, ...kResultToMenu);
+    await runTo(page, kMenuAgain);
+    const menuAgain = await expectLike(t, page, desktop.frame(kMenuAgain - 1), "menu after the result",
+      true);
+    assert.ok(difference(menuAgain, result).mean > 4 * kMaxMean, "the result screen stayed");
+    await click(page, ...kShopButton);
+    await runTo(page, kShop);
+    const shop = await expectLike(t, page, desktop.frame(kShop - 1), "shop", true);
+    assert.ok(difference(shop, menuAgain).mean > 4 * kMaxMean, "the shop did not open");
 
     // Every commit was written to IndexedDB before the page goes.
     await page.waitForFunction(() => tarvex.syncs > 0 && tarvex.unsyncedSince === null,
