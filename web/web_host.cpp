@@ -52,6 +52,15 @@ void WebHost::runDueCallbacks() {
     if (rewardFramesLeft_ > 0 && --rewardFramesLeft_ == 0) natives::finishMovieAd();
 }
 
+PlaceholderAds WebHost::ads() const {
+    PlaceholderAds a;
+    a.banner = banner_;
+    a.rectangle = rectangle_;
+    a.interstitialFramesLeft = interstitialFramesLeft_;
+    a.rewardFramesLeft = rewardFramesLeft_;
+    return a;
+}
+
 void WebHost::defineHandlers() {
     auto nothing = [](Args) -> HostValue { return std::monostate{}; };
     auto yes = [](Args) -> HostValue { return true; };

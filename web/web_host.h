@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/host_transport.h"
+#include "app/placeholder_ads.h"
 
 namespace tarvex::web {
 
@@ -29,6 +30,9 @@ public:
     // Delivers the placeholder ads' reports that are due, one frame on.
     void runDueCallbacks();
     bool exitRequested() const { return exit_; }
+    // What the placeholders show this frame.
+    PlaceholderAds ads() const;
+    float footerAdHeight() const { return device_.footerAdHeight; }
 
 private:
     void defineHandlers();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/app_shell.h"
+#include "app/placeholder_ads.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/label.h"
@@ -42,6 +43,8 @@ struct Player {
     std::unique_ptr<WebHost> host;
     std::unique_ptr<AppShell> app;
     std::unique_ptr<gles::GlesRenderer> renderer;
+    // No font for their texts here: the boxes show where the ads would be.
+    std::unique_ptr<PlaceholderOverlay> placeholders;
     WebInput input;
     int width = 0, height = 0;
     bool fixedStep = false;
@@ -94,8 +97,12 @@ void runFrame() {
     p.host->runDueCallbacks();
     p.input.applyFrame(p.frame, director);
     director.step(dt);
-    if (!p.background)
+    if (!p.background) {
         p.renderer->draw(director.drawList(), *director.getView(), p.width, p.height);
+        const eng::DrawList& ads = p.placeholders->build(p.host->ads(), p.host->footerAdHeight());
+        if (!ads.commands().empty())
+            p.renderer->drawOver(ads, p.placeholders->view(), p.width, p.height);
+    }
     ++p.frame;
     reportFrameDrawn(int(p.frame), pageMillis() - start);
     if (p.host->exitRequested()) {
@@ -159,6 +166,7 @@ bool start() {
         return false;
     }
     p->host = std::make_unique<WebHost>(device);
+    p->placeholders = std::make_unique<PlaceholderOverlay>(p->width, p->height);
     setHostTransport(p->host.get());
     p->app = std::make_unique<AppShell>();
     p->app->initGLContextAttrs();

@@ -4,7 +4,8 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
-  canvasPixels, click, designToPage, desktopSession, difference, kBannerRows, kFrame, launchBrowser,
+  canvasPixels, click, designToPage, desktopSession, difference, kBanner, kBannerRows, kFrame,
+  launchBrowser,
   kRectangleAd, openGame, pngPixels, runTo, serveSite, visibleTop,
 } from "./harness.mjs";
 
@@ -13,7 +14,7 @@ const kConsent = 30, kTitle = 150, kMenu = 250, kCountdown = 420;
 const kJump = 560, kJumped = 570, kFlick = 620, kFlicked = 660, kPause = 700, kPaused = 740;
 // The pause dialog's resume button; the run then ends by itself (the runner
 // meets an obstacle) and the result screen's count-up is done by kResult.
-const kResume = 760, kResult = 1000, kMenuAgain = 1100, kShopTap = 1200, kShop = 1300;
+const kResume = 760, kResult = 1000, kMenuAgain = 1190, kShopTap = 1200, kShop = 1300;
 const kOk = [320, 412], kStart = [160, 219], kStartRun = [320, 925];
 const kResumeButton = [160, 140], kResultToMenu = [160, 140], kShopButton = [320, 781];
 // Measured on this build: the web frames and the desktop's differ by a mean
@@ -24,6 +25,11 @@ const kResumeButton = [160, 140], kResultToMenu = [160, 140], kShopButton = [320
 // the diagnostic).
 const kMaxMean = 1;
 const kMaxLoudShare = 0.005;
+// Inside a placeholder's box the desktop's text is the difference: measured
+// a mean of 3.5 and 3.3 % of the banner's pixels, 2.0 and 1.5 % of the
+// rectangle's; a box missing on either side leaves the game's picture there.
+const kMaxPlaceholderMean = 8;
+const kMaxPlaceholderLoudShare = 0.06;
 
 // pauseY: the design y of the P key's touch (below the visible top).
 const firstLaunch = (pauseY) => [
@@ -61,17 +67,26 @@ after(async () => {
   relaunch?.remove();
 });
 
-// banner: the desktop shows its banner placeholder, left out of the
-// comparison; skip: a rectangle left out likewise (its rectangle ad).
-async function expectLike(t, page, pngFile, what, banner = false, skip = null) {
+// banner, rectangle: the frame shows that placeholder. Both hosts draw its
+// box, only the desktop writes a text in it, so the box is compared on its
+// own with room for the text, and the rest of the frame without it.
+async function expectLike(t, page, pngFile, what, banner = false, rectangle = false) {
   const web = await canvasPixels(page);
   const png = await pngPixels(page, pngFile);
   assert.equal(png.width * png.height * 4, web.length, `${what}: frame size`);
   const d = difference(web, png.rgba, {
-    rows: banner ? kFrame.height - kBannerRows : Infinity, skip });
+    rows: banner ? kFrame.height - kBannerRows : Infinity, skip: rectangle ? kRectangleAd : null });
   t.diagnostic(`${what}: mean ${d.mean.toFixed(3)}, share over 32: ${(d.loudShare * 100).toFixed(3)} %`);
   assert.ok(d.mean <= kMaxMean && d.loudShare <= kMaxLoudShare,
     `${what} differs from the desktop's frame: ${JSON.stringify(d)}`);
+  for (const [shown, box, name] of [[banner, kBanner, "banner"], [rectangle, kRectangleAd, "rectangle ad"]]) {
+    if (!shown) continue;
+    const p = difference(web, png.rgba, { only: box });
+    t.diagnostic(`${what}, ${name} placeholder: mean ${p.mean.toFixed(3)}, share over 32: ` +
+      `${(p.loudShare * 100).toFixed(3)} %`);
+    assert.ok(p.mean <= kMaxPlaceholderMean && p.loudShare <= kMaxPlaceholderLoudShare,
+      `${what}: the ${name} placeholder differs from the desktop's: ${JSON.stringify(p)}`);
+  }
   return web;
 }
 
@@ -102,19 +117,19 @@ test("a first launch to a run matches the desktop player frame for frame; the st
 
     await click(page, ...kStartRun);
     await runTo(page, kCountdown);
-    await expectLike(t, page, desktop.frame(kCountdown - 1), "run's countdown", true);
+    await expectLike(t, page, desktop.frame(kCountdown - 1), "run's countdown");
     await runTo(page, kJump);
     await page.keyboard.press("Space");
     await runTo(page, kJumped);
-    await expectLike(t, page, desktop.frame(kJumped - 1), "jump (Space)", true);
+    await expectLike(t, page, desktop.frame(kJumped - 1), "jump (Space)");
     await runTo(page, kFlick);
     await page.keyboard.press("ArrowUp");
     await runTo(page, kFlicked);
-    await expectLike(t, page, desktop.frame(kFlicked - 1), "lane change (Up)", true);
+    await expectLike(t, page, desktop.frame(kFlicked - 1), "lane change (Up)");
     await runTo(page, kPause);
     await page.keyboard.press("KeyP");
     await runTo(page, kPaused);
-    await expectLike(t, page, desktop.frame(kPaused - 1), "pause dialog (P)", true, kRectangleAd);
+    await expectLike(t, page, desktop.frame(kPaused - 1), "pause dialog (P)", false, true);
     // The desktop's dialog did open (it asks for the rectangle ad), so the
     // web frame that matches it shows the dialog too.
     assert.ok(desktop.hostCalls().some((c) => c.op === "showRectangleAd" && c.frame >= kPause),
@@ -124,7 +139,7 @@ test("a first launch to a run matches the desktop player frame for frame; the st
     await runTo(page, kResult);
     // The result screen hides the banner and shows the rectangle ad.
     const result = await expectLike(t, page, desktop.frame(kResult - 1), "result screen", false,
-      kRectangleAd);
+      true);
     const calls = desktop.hostCalls();
     const ended = calls.find((c) => c.op === "sendScore" && c.frame > kResume);
     assert.ok(ended && ended.frame < kResult, "the desktop session's run did not end");

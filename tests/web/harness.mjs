@@ -17,9 +17,10 @@ export const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 export const kFrame = { width: 540, height: 960 };
 export const kSeed = 1;
 export const kClock = 1700000000;
-// The desktop host draws a placeholder banner this tall along the bottom
-// (50 dp of a 360 dp wide screen); the web host draws no placeholders.
+// Both hosts draw a placeholder banner this tall along the bottom (50 dp of
+// a 360 dp wide screen), the desktop's with a text in it, the web's without.
 export const kBannerRows = Math.round((50 * kFrame.width) / 360);
+export const kBanner = { x: 0, y: kFrame.height - kBannerRows, w: kFrame.width, h: kBannerRows };
 // and its rectangle ad (300 x 250 dp, centred at 40 % of the height) over dialogs.
 const kDp = kFrame.width / 360;
 export const kRectangleAd = {
@@ -154,15 +155,17 @@ export async function pngPixels(page, file) {
 // How far two frames are apart: the mean absolute difference per channel
 // (0..255) and the share of pixels whose largest channel difference is
 // above `loud`. `rows`: how many rows from the top take part (all); `skip`:
-// a rectangle {x, y, w, h} that does not.
-export function difference(a, b, { loud = 32, rows = Infinity, skip = null } = {}) {
+// a rectangle {x, y, w, h} that does not; `only`: a rectangle, the only part
+// that does.
+export function difference(a, b, { loud = 32, rows = Infinity, skip = null, only = null } = {}) {
   if (a.length !== b.length) throw new Error(`sizes differ: ${a.length} and ${b.length}`);
   let sum = 0, louder = 0, skipped = 0;
   const end = Math.min(a.length, rows * kFrame.width * 4);
+  const inside = (r, x, y) => x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
   for (let i = 0; i < end; i += 4) {
-    if (skip) {
+    if (skip || only) {
       const x = (i / 4) % kFrame.width, y = Math.floor(i / 4 / kFrame.width);
-      if (x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h) {
+      if ((skip && inside(skip, x, y)) || (only && !inside(only, x, y))) {
         skipped++;
         continue;
       }
