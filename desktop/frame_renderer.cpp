@@ -142,14 +142,9 @@ void FrameRenderer::render(const eng::DrawList& list, const eng::View& view) {
             continue;
         }
         // Consecutive commands on one texture with adjacent vertices go in one call.
-        std::uint32_t first = c.firstVertex, count = c.vertexCount;
-        std::size_t j = i + 1;
-        while (j < cmds.size() && cmds[j].type == eng::DrawCommand::Type::Triangles &&
-               cmds[j].texture == c.texture && cmds[j].firstVertex == first + count) {
-            count += cmds[j].vertexCount;
-            ++j;
-        }
-        i = j;
+        const std::uint32_t first = c.firstVertex;
+        std::uint32_t count = 0;
+        i = eng::batchFrom(cmds, i, count);
         if (count == 0 || first + count > vertices_.size()) continue;
         CachedTexture* cached = c.texture ? textureFor(*c.texture) : nullptr;
         if (c.texture && !cached) continue;

@@ -4,6 +4,20 @@
 
 namespace eng {
 
+std::size_t batchFrom(const std::vector<DrawCommand>& commands, std::size_t first,
+                      std::uint32_t& vertexCount) {
+    const DrawCommand& c = commands[first];
+    vertexCount = c.vertexCount;
+    std::size_t j = first + 1;
+    while (j < commands.size() && commands[j].type == DrawCommand::Type::Triangles &&
+           commands[j].texture == c.texture &&
+           commands[j].firstVertex == c.firstVertex + vertexCount) {
+        vertexCount += commands[j].vertexCount;
+        ++j;
+    }
+    return j;
+}
+
 void DrawList::appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
     // Filled in place: a command assembled on the stack and copied in is
     // read back wider than it was written, which stalls the copy.

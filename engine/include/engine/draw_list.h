@@ -4,6 +4,7 @@
 // quads carry their texture; solid shapes have none. Clip commands bracket
 // the commands they clip. Vectors keep their capacity between frames so a
 // steady frame allocates nothing.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct DrawCommand {
     Rect clip;                      // ClipPush: world design-unit rectangle
     const Node* source = nullptr;   // the node that produced it (tests, dumps)
 };
+
+// The triangle commands from `first` on that one draw call can take: the same
+// texture and adjacent vertices. Returns the index after them and sets
+// `vertexCount` to their vertices. `first` must be a triangle command.
+std::size_t batchFrom(const std::vector<DrawCommand>& commands, std::size_t first,
+                      std::uint32_t& vertexCount);
 
 class DrawList {
 public:
