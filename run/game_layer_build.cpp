@@ -40,6 +40,7 @@ constexpr int kEnabledPlateZ = 121;
 constexpr int kPlateIconZ = 122;
 
 constexpr float kMetresFontSize = 40.f;
+constexpr char kCounterCharacters[] = "0123456789 mcoins";
 constexpr float kCoinsFontSize = 30.f;
 constexpr float kJumpFontSize = 80.f;
 constexpr float kCountdownFontSize = 100.f;
@@ -268,6 +269,9 @@ void GameLayer::buildCounters() {
     metresLabel = makeText(text, kMetresFontSize, kBlack);
     std::snprintf(text, sizeof text, "%d coins", coins);
     coinsLabel = makeText(text, kCoinsFontSize, kBlack);
+    // They change with every metre and coin: drawn from a glyph atlas.
+    metresLabel->useGlyphAtlas(kCounterCharacters);
+    coinsLabel->useGlyphAtlas(kCounterCharacters);
     metresLabel->setAnchorPoint({0.5f, 1.f});
     coinsLabel->setAnchorPoint({0.5f, 1.f});
     metresLabel->setPosition(x, h - kMetresLabelTop);
