@@ -46,7 +46,10 @@ std::vector<FontFile*> buildFontStack(const Files& files, const std::string& fon
 const std::vector<FontFile*>& fontStack(const std::string& fontPath) {
     static std::map<std::string, std::vector<FontFile*>> stacks;
     const Files& files = Files::get();
-    std::string key = files.assetRoot();
+    // Built in one buffer kept across calls (the lock guards it): a label
+    // that changes its text then finds its stack without allocating.
+    static std::string key;
+    key.assign(files.assetRoot());
     key += '\n';
     key += fontPath;
     for (const std::string& f : files.fallbackFonts()) {
