@@ -451,6 +451,9 @@ void GameLayer::buildPools() {
         risingTexts->reserve(value, kFieldCoins);
     }
     if (muchCoinRank > 0) risingTexts->reserve(muchCoinPayout(muchCoinRank), 1);
+    // All of them at once: the most the run's frames could show together.
+    piecePool->rehearse(this);
+    risingTexts->rehearse(this);
 }
 
 void GameLayer::registerTouches() {

@@ -30,6 +30,20 @@ eng::Sprite* PiecePool::reuse(Entry& entry) {
     return node;
 }
 
+void PiecePool::rehearse(eng::Node* parent) {
+    std::vector<eng::Sprite*> shown;
+    shown.reserve(entries_.size());
+    for (std::vector<std::uint32_t>& free : free_) {
+        for (const std::uint32_t i : free) {
+            eng::Sprite* node = reuse(entries_[i]);
+            parent->addChild(node);
+            shown.push_back(node);
+        }
+        free.clear();
+    }
+    for (eng::Sprite* node : shown) giveBack(node);
+}
+
 void PiecePool::giveBack(eng::Sprite* node) {
     if (node->getParent()) {
         node->removeFromParentAndCleanup(true);

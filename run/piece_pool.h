@@ -70,6 +70,10 @@ public:
             giveBack(node);
         }
     }
+    // Puts every free node on `parent` at once, its loop running, and takes
+    // them all back: the parent's children and the running actions then
+    // have room for the whole pool, and laying never grows them.
+    void rehearse(eng::Node* parent);
     // Takes the node off the scene (stopping its loop) and frees it for the
     // next take. A node the pool did not make is only taken off the scene.
     void giveBack(eng::Sprite* node);

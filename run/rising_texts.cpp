@@ -59,6 +59,18 @@ eng::Label* RisingTexts::take(int value) {
     return make(value).label.get();
 }
 
+void RisingTexts::rehearse(eng::Node* parent) {
+    std::vector<eng::Label*> shown;
+    shown.reserve(texts_.size());
+    for (const Text& t : texts_) {
+        if (t.label->getParent()) continue;
+        parent->addChild(t.label.get());
+        t.label->runAction(t.rise.get());
+        shown.push_back(t.label.get());
+    }
+    for (eng::Label* label : shown) label->removeFromParentAndCleanup(true);
+}
+
 void RisingTexts::rise(eng::Label* label) {
     for (const Text& t : texts_) {
         if (t.label.get() == label) {

@@ -21,6 +21,10 @@ public:
     eng::Label* take(int value);
     // Starts the label's rise from where it stands.
     void rise(eng::Label* label);
+    // Puts every free text on `parent` at once, rising, and takes them all
+    // off again, so that showing them never grows the parent's children or
+    // the running actions.
+    void rehearse(eng::Node* parent);
     std::size_t size() const { return texts_.size(); }
 
 private:
