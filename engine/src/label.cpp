@@ -138,6 +138,7 @@ void Label::useGlyphAtlas(const std::string& characters) {
     atlasCharacters_ = characters;
     atlas_ = nullptr;
     placedDirty_ = true;
+    placed_.reserve(characters.size());
 }
 
 void Label::setDimensions(float width, float height) {
@@ -168,10 +169,15 @@ void Label::setContentSize(Size s) {
 
 void Label::updateContentSizeIfNeeded() const {
     if (!layoutDirty_) return;
-    if (!layout_) layout_ = std::make_unique<LabelLayout>();
+    const bool first = !layout_;
+    if (first) layout_ = std::make_unique<LabelLayout>();
     {
         std::lock_guard lock(FontLibrary::get().mutex());
-        measureLabel(*layout_, text_, fontStack(fontPath_), fontSize_, dimensions_);
+        const std::vector<FontFile*>& fonts = fontStack(fontPath_);
+        // An atlas label's layout first holds all its characters: texts
+        // made of them later fit in the storage it then has.
+        if (first && useAtlas_) measureLabel(*layout_, atlasCharacters_, fonts, fontSize_, Size());
+        measureLabel(*layout_, text_, fonts, fontSize_, dimensions_);
     }
     layoutDirty_ = false;
     // The node's own size, not setDimensions: the label is not const here.
