@@ -1,11 +1,12 @@
 // The run's pools: a piece laid again from the pool is the same node, put
-// back exactly as a new one looks, and a run's steady laying makes no new
-// nodes after its start.
+// back exactly as a new one looks, and a run's laying and pick-ups make no
+// new nodes after its start.
 #include "run/piece_pool.h"
 
 #include <algorithm>
 #include <string>
 
+#include "run/rising_texts.h"
 #include "tests/run/run_fixture.h"
 
 namespace tarvex::test {
@@ -81,14 +82,19 @@ TEST_F(PiecePoolTest, ARunMakesEveryPieceAtItsStart) {
     startRun();
     holdEffects();
     const std::size_t made = run->piecePool->size();
+    const std::size_t texts = run->risingTexts->size();
     ASSERT_GT(made, 0u);
+    ASSERT_GT(texts, 0u);
+    const int coinsBefore = run->coins;
     // Two minutes: dozens of segments and coin fields laid and cleared.
     for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
         h.step();
         holdEffects();
     }
     EXPECT_GT(run->metres, 40);
+    EXPECT_GT(run->coins, coinsBefore);
     EXPECT_EQ(run->piecePool->size(), made);
+    EXPECT_EQ(run->risingTexts->size(), texts);
 }
 
 }  // namespace
