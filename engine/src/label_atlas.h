@@ -41,7 +41,6 @@ public:
     // Null when the glyph was never added.
     const AtlasGlyph* find(int font, unsigned index) const;
     Texture* texture() const { return texture_.get(); }
-    bool hasOutline() const { return stroke_ > 0; }
 
 private:
     struct Stored {
