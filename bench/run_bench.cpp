@@ -1,12 +1,14 @@
 // The run's frame step over ten minutes of game time at 1/60 s: a real run
 // with invincibility and the no-hole bridge held on (so it never ends), and a
 // bot that jumps and changes lanes. Reports the step's median and 99th
-// percentile, and the heap allocations of frames that lay no segment or coin
-// field, apart from those that pick up a coin or item (a pick-up shows a
-// rising text and plays a sound, both made afresh).
+// percentile, and the heap allocations of each kind of frame, for the step
+// and for the whole director frame: quiet frames, frames that lay a segment
+// or coin field, that pick up a coin, that pick up an item, and the others
+// that change a counter of the HUD.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -24,6 +26,14 @@ constexpr int kJumpEvery = 47;  // frames; not a multiple of the flick period
 constexpr int kFlickEvery = 113;
 constexpr int kFlickMoves = 4;
 constexpr float kFlickDistance = 100.f;
+// A much-coin item at rank 4 pays this many coins at once; a frame's coins
+// can never add up to it, so a jump this large is an item pick-up.
+constexpr int kItemPayout = 1000;
+
+// Each frame counts once, under the first kind it is: a segment laid, an
+// item picked up, a coin picked up, a counter changed, or none.
+enum class FrameKind { Lay, Item, Pickup, Text, Quiet };
+constexpr std::size_t kFrameKinds = 5;
 
 struct FrameRecord {
     double micros;
@@ -32,8 +42,7 @@ struct FrameRecord {
     // actions, other schedules, the draw list, the release pool).
     double frameMicros;
     std::size_t frameAllocations;
-    bool laid;
-    bool pickedUp;
+    FrameKind kind;
 };
 
 struct Session {
@@ -115,6 +124,7 @@ Session playTenMinutes(bool sound) {
     for (int frame = 0; frame < kGameSeconds * kFramesPerSecond; ++frame) {
         const int fields = run->coinFields;
         const int coins = run->coins;
+        const int metres = run->metres;
         const std::size_t before = tvx::bench::allocationCount();
         const auto start = std::chrono::steady_clock::now();
         run->startGame(kDt);
@@ -123,8 +133,14 @@ Session playTenMinutes(bool sound) {
         record.micros = std::chrono::duration<double, std::micro>(end - start).count();
         record.allocations = tvx::bench::allocationCount() - before;
         // A segment's distance is exactly 0 only after the frame that laid it.
-        record.laid = run->scrolledA == 0.f || run->scrolledB == 0.f || run->coinFields != fields;
-        record.pickedUp = run->coins != coins;
+        const bool laid =
+            run->scrolledA == 0.f || run->scrolledB == 0.f || run->coinFields != fields;
+        const int gained = run->coins - coins;
+        record.kind = laid                    ? FrameKind::Lay
+                      : gained >= kItemPayout ? FrameKind::Item
+                      : gained > 0            ? FrameKind::Pickup
+                      : run->metres != metres ? FrameKind::Text
+                                              : FrameKind::Quiet;
         bot.queue(h.director(), frame);
         const std::size_t beforeDirector = tvx::bench::allocationCount();
         const auto directorStart = std::chrono::steady_clock::now();
@@ -150,6 +166,26 @@ double percentile(std::vector<double> values, double p) {
     return values[i];
 }
 
+struct KindTotals {
+    double frames = 0;
+    double allocations = 0;       // the run's step
+    double frameAllocations = 0;  // the whole director frame
+};
+
+// Counter names by frame kind, in FrameKind's order.
+struct KindNames {
+    const char* frames;
+    const char* allocations;
+    const char* frameAllocations;
+};
+constexpr std::array<KindNames, kFrameKinds> kKindNames{{
+    {"lay_frames", "lay_allocs", "lay_frame_allocs"},
+    {"item_frames", "item_allocs", "item_frame_allocs"},
+    {"pickup_frames", "pickup_allocs", "pickup_frame_allocs"},
+    {"text_frames", "text_allocs", "text_frame_allocs"},
+    {"quiet_frames", "quiet_allocs", "quiet_frame_allocs"},
+}};
+
 void reportRun(benchmark::State& state, bool sound) {
     Session session;
     for (auto _ : state) {
@@ -160,26 +196,15 @@ void reportRun(benchmark::State& state, bool sound) {
     }
     const std::vector<FrameRecord>& frames = session.frames;
     std::vector<double> all, steady, whole;
-    double quietFrameAllocations = 0;
-    double layFrames = 0, layAllocations = 0, pickFrames = 0, pickAllocations = 0, quietFrames = 0,
-           quietAllocations = 0;
+    std::array<KindTotals, kFrameKinds> kinds{};
     for (const FrameRecord& f : frames) {
         all.push_back(f.micros);
         whole.push_back(f.frameMicros);
-        if (f.laid) {
-            ++layFrames;
-            layAllocations += double(f.allocations);
-            continue;
-        }
-        steady.push_back(f.micros);
-        if (f.pickedUp) {
-            ++pickFrames;
-            pickAllocations += double(f.allocations);
-        } else {
-            ++quietFrames;
-            quietAllocations += double(f.allocations);
-            quietFrameAllocations += double(f.frameAllocations);
-        }
+        KindTotals& k = kinds[std::size_t(f.kind)];
+        ++k.frames;
+        k.allocations += double(f.allocations);
+        k.frameAllocations += double(f.frameAllocations);
+        if (f.kind != FrameKind::Lay) steady.push_back(f.micros);
     }
     state.counters["frames"] = double(frames.size());
     state.counters["median_us"] = percentile(all, 0.5);
@@ -189,13 +214,11 @@ void reportRun(benchmark::State& state, bool sound) {
     state.counters["steady_p99_us"] = percentile(steady, 0.99);
     state.counters["frame_median_us"] = percentile(whole, 0.5);
     state.counters["frame_p99_us"] = percentile(whole, 0.99);
-    state.counters["quiet_frame_allocs"] = quietFrameAllocations;
-    state.counters["lay_frames"] = layFrames;
-    state.counters["lay_allocs"] = layAllocations;
-    state.counters["quiet_frames"] = quietFrames;
-    state.counters["quiet_allocs"] = quietAllocations;
-    state.counters["pickup_frames"] = pickFrames;
-    state.counters["pickup_allocs"] = pickAllocations;
+    for (std::size_t i = 0; i < kFrameKinds; ++i) {
+        state.counters[kKindNames[i].frames] = kinds[i].frames;
+        state.counters[kKindNames[i].allocations] = kinds[i].allocations;
+        state.counters[kKindNames[i].frameAllocations] = kinds[i].frameAllocations;
+    }
     state.counters["metres"] = session.metres;
     state.counters["coins"] = session.coins;
 }

@@ -36,22 +36,6 @@ bool movesFarther(int tag) {
     return tag == GameLayer::kSweepNeedleFartherTag || tag == GameLayer::kSweepWallFartherTag;
 }
 
-// Coins a much-coin item pays by its rank.
-int muchCoinValue(int rank) {
-    switch (rank) {
-        case 1:
-            return 20;
-        case 2:
-            return 100;
-        case 3:
-            return 500;
-        case 4:
-            return 1000;
-        default:
-            return 0;
-    }
-}
-
 bool between(float low, float value, float high) {
     return low < value && value < high;
 }
@@ -75,10 +59,7 @@ bool GameLayer::move_obst(SpriteList& list, float dt) {
             const bool anyVisible = std::any_of(
                 list.begin(), list.end(), [](const auto& piece) { return piece->isVisible(); });
             if (!anyVisible) {
-                for (const auto& piece : list) {
-                    if (piece->getParent()) piece->removeFromParentAndCleanup(true);
-                }
-                list.clear();
+                clearPieces(list);
                 return true;
             }
             continue;
@@ -198,7 +179,7 @@ bool GameLayer::testPickUp(eng::Sprite* item, float x, float y) {
             showEffectLook(Effect::NoHole, true);
             break;
         case kMuchCoinItem: {
-            const int value = muchCoinValue(muchCoinRank);
+            const int value = muchCoinPayout(muchCoinRank);
             add_coin(value);
             showAddCoin(value, {x, y + kAddCoinLift + (air ? kAirLift : 0.f)}, kMuchCoinTextTag);
             break;

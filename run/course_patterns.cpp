@@ -8,6 +8,7 @@
 #include <span>
 
 #include "run/game_layer.h"
+#include "run/piece_pool.h"
 #include "run/run_constants.h"
 
 using namespace tarvex::run;
@@ -115,8 +116,8 @@ int coinValue(int rank) {
     }
 }
 
-constexpr std::array<const char*, 4> kCoinNames{"", "bronz_coin", "silver_coin", "gold_coin"};
-constexpr int kCoinFrames = 4;
+constexpr std::array<PieceKind, 4> kCoinKinds{PieceKind::BronzeCoin, PieceKind::BronzeCoin,
+                                              PieceKind::SilverCoin, PieceKind::GoldCoin};
 
 }  // namespace
 
@@ -137,7 +138,8 @@ void GameLayer::make_obst(SpriteList& list, int pattern, bool item) {
             // One window step beyond the rightmost window, so the hole lines up
             // with the building's window grid.
             const bool wide = pattern == kWideHolePattern;
-            eng::Sprite* hole = makeTextureSprite(wide ? "hole2.png" : "hole.png");
+            eng::Sprite* hole =
+                wide ? takePiece(PieceKind::WideHole) : takePiece(PieceKind::NarrowHole);
             hole->setAnchorPoint({0.f, 0.f});
             hole->setPosition(windows[std::size_t(lastWindow)]->getPositionX() + windowGap,
                               groundY);
@@ -151,7 +153,7 @@ void GameLayer::make_obst(SpriteList& list, int pattern, bool item) {
             const int k = int(eng::random32() % 3);
             const int s = int(eng::random32() & 1);
             const bool wall = pattern == kSweepWallPattern;
-            eng::Sprite* sweeper = makeTextureSprite(wall ? "wall.png" : "needle.png");
+            eng::Sprite* sweeper = wall ? takePiece(PieceKind::Wall) : takePiece(PieceKind::Needle);
             sweeper->setAnchorPoint(wall ? eng::Vec2(0.2f, 0.06f) : eng::Vec2(0.2f, 0.2f));
             const float y = (wall ? kPieceBaseY : kSweepNeedleY) + kLaneStep * float(k);
             sweeper->setPosition(w + kLaneSlant * float(k), y);
@@ -203,20 +205,18 @@ void GameLayer::makeCoinField() {
         const int lane = int(eng::random32() % 3);
         const int high = int(eng::random32() & 1);
         for (int c = 0; c < kCoinsPerGroup; ++c) {
-            eng::Sprite* coinShadow = makeTextureSprite("shadow.png");
+            const int value = coinValue(coinLevelRank);
+            eng::Sprite* coinShadow = takePiece(kCoinKinds[std::size_t(value)]);
             coinShadow->setAnchorPoint({0.f, 0.5f});
             const double x = w + double(kLaneSlant) * lane + double(kCoinSpacing) * c +
                              double(kCoinGroupSpacing) * g;
             const double y = double(laneBaseY) + double(kLaneStep) * lane;
             coinShadow->setPosition(float(x), float(y));
             if (high) coinShadow->setOpacity(kHighShadowOpacity);
-            const int value = coinValue(coinLevelRank);
             coinShadow->setTag(value * 100 + lane * 10 + high);
-            eng::Sprite* coin =
-                makeLoopingSprite("%s_%d.png", kCoinNames[std::size_t(value)], kCoinFrames);
+            eng::Node* coin = coinShadow->getChildren().front();
             coin->setAnchorPoint({0.f, 0.f});
             coin->setPosition(kCoinChildX, kCoinChildY + kAirLift * float(high));
-            coinShadow->addChild(coin);
             addChild(coinShadow, kPieceZBase - kLaneZStep * lane);
             coinField.emplace_back(coinShadow);
         }

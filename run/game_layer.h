@@ -19,10 +19,18 @@
 // The state is public on purpose: the run's files share it, and tests set a
 // distance or an effect and read heights and lanes frame by frame.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/all.h"
+
+namespace tarvex::run {
+class PiecePool;
+class RisingTexts;
+struct PieceLoop;
+enum class PieceKind : std::uint8_t;
+}  // namespace tarvex::run
 
 class GameLayer : public eng::Layer {
 public:
@@ -160,6 +168,9 @@ public:
     float swipeStartY = 0.f;
     int demoStep = 0;
     SpriteList hearts;
+    // Pieces, coins and rising texts for reuse (piece_pool.h, rising_texts.h).
+    std::unique_ptr<tarvex::run::PiecePool> piecePool;
+    std::unique_ptr<tarvex::run::RisingTexts> risingTexts;
 
     // ---- the layer's own nodes (children; plain pointers) ------------------------------
     struct StartItemPlate {
@@ -246,8 +257,20 @@ private:
     void stepCoins(float dt);
     // course_pieces.cpp
     eng::Sprite* makeTextureSprite(const std::string& file);
-    eng::Sprite* makeLoopingSprite(const char* frameFormat, const char* name, int frames);
+    // `loop`, when given, receives the animation so that a pool can restart it.
+    eng::Sprite* makeLoopingSprite(const char* frameFormat, const char* name, int frames,
+                                   tarvex::run::PieceLoop* loop = nullptr);
     void addPiece(SpriteList& list, eng::Sprite* piece, int lane);
+    // A new node of the kind, as the pool keeps it (piece_pool.h).
+    eng::Sprite* makePiece(tarvex::run::PieceKind kind, tarvex::run::PieceLoop& loop);
+    // A node of the kind from the pool, shown as new; the maker places it.
+    eng::Sprite* takePiece(tarvex::run::PieceKind kind);
+    void reservePieces(tarvex::run::PieceKind kind, std::size_t count);
+    // The pieces a segment, a coin field or a rising text take, made before
+    // the first frame that lays them.
+    void buildPools();
+    // Gives every piece of the list back to the pool and empties it.
+    void clearPieces(SpriteList& list);
     // game_layer_build.cpp
     void buildSkies();
     void buildBuildings();

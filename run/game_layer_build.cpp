@@ -5,6 +5,8 @@
 
 #include "app/ad_control.h"
 #include "run/game_layer.h"
+#include "run/piece_pool.h"
+#include "run/rising_texts.h"
 #include "run/run_constants.h"
 #include "services/helper.h"
 #include "services/localized_string.h"
@@ -38,6 +40,7 @@ constexpr int kEnabledPlateZ = 121;
 constexpr int kPlateIconZ = 122;
 
 constexpr float kMetresFontSize = 40.f;
+constexpr char kCounterCharacters[] = "0123456789 mcoins";
 constexpr float kCoinsFontSize = 30.f;
 constexpr float kJumpFontSize = 80.f;
 constexpr float kCountdownFontSize = 100.f;
@@ -107,6 +110,10 @@ GameLayer* GameLayer::initWithInt(int mode) {
     }
     frameCache = &eng::SpriteFrameCache::get();
     textureCache = &eng::TextureCache::get();
+    piecePool = std::make_unique<PiecePool>();
+    // A text's rise ends by removing the first child with its tag.
+    risingTexts = std::make_unique<RisingTexts>(
+        [this](eng::Label* label) { removeChildByTag(label->getTag(), true); });
     groundY = kGroundY;
     pauseZone = kPauseZone;
 
@@ -202,6 +209,7 @@ GameLayer* GameLayer::initWithInt(int mode) {
     demoStep = 0;
     wingColour = eng::Color3B(200, 50, 50);
     blinkInterval = kBlinkInterval;
+    if (!isDemo()) buildPools();
 
     schedule(&GameLayer::startGame);
     registerTouches();
@@ -261,6 +269,9 @@ void GameLayer::buildCounters() {
     metresLabel = makeText(text, kMetresFontSize, kBlack);
     std::snprintf(text, sizeof text, "%d coins", coins);
     coinsLabel = makeText(text, kCoinsFontSize, kBlack);
+    // They change with every metre and coin: drawn from a glyph atlas.
+    metresLabel->useGlyphAtlas(kCounterCharacters);
+    coinsLabel->useGlyphAtlas(kCounterCharacters);
     metresLabel->setAnchorPoint({0.5f, 1.f});
     coinsLabel->setAnchorPoint({0.5f, 1.f});
     metresLabel->setPosition(x, h - kMetresLabelTop);
@@ -408,6 +419,41 @@ void GameLayer::buildHearts() {
         heart->setVisible(i < permanentLifeRank);
         hearts.emplace_back(heart);
     }
+}
+
+void GameLayer::buildPools() {
+    // Both segments of one kind at most: three pieces each.
+    constexpr std::size_t kPiecesPerKind = 2 * std::size_t(kLaneCount);
+    constexpr std::size_t kHolesPerKind = 2;  // one a segment
+    constexpr std::size_t kItemsPerKind = 1;  // one segment of a cycle offers one
+    // One field at a time, and the texts of all its pick-ups rising at once.
+    constexpr std::size_t kFieldCoins = std::size_t(kCoinGroups) * std::size_t(kCoinsPerGroup);
+    for (PieceKind kind : {PieceKind::Wall, PieceKind::Needle, PieceKind::Rock, PieceKind::Bullet,
+                           PieceKind::Empty}) {
+        reservePieces(kind, kPiecesPerKind);
+    }
+    reservePieces(PieceKind::NarrowHole, kHolesPerKind);
+    reservePieces(PieceKind::WideHole, kHolesPerKind);
+    const std::array<std::pair<int, PieceKind>, 4> items{
+        {{invincibleRank, PieceKind::InvincibleItem},
+         {wingRank, PieceKind::WingItem},
+         {noHoleRank, PieceKind::NoHoleItem},
+         {muchCoinRank, PieceKind::MuchCoinItem}}};
+    for (const auto& [rank, kind] : items) {
+        if (rank > 0) reservePieces(kind, kItemsPerKind);
+    }
+    // The coin values the coin level can draw, and their texts.
+    const CoinValues values = coinValuesAt(coinLevelRank);
+    constexpr std::array<PieceKind, 3> kCoins{PieceKind::BronzeCoin, PieceKind::SilverCoin,
+                                              PieceKind::GoldCoin};
+    for (int value = values.lowest; value <= values.highest; ++value) {
+        reservePieces(kCoins[std::size_t(value - 1)], kFieldCoins);
+        risingTexts->reserve(value, kFieldCoins);
+    }
+    if (muchCoinRank > 0) risingTexts->reserve(muchCoinPayout(muchCoinRank), 1);
+    // All of them at once: the most the run's frames could show together.
+    piecePool->rehearse(this);
+    risingTexts->rehearse(this);
 }
 
 void GameLayer::registerTouches() {

@@ -210,4 +210,40 @@ inline constexpr float kAddCoinLift = 50.f;
 inline constexpr int kCoinTextTagBase = 100000;  // + coin index
 inline constexpr int kMuchCoinTextTag = 100100;
 
+// Coins a much-coin item pays by its rank.
+constexpr int muchCoinPayout(int rank) {
+    switch (rank) {
+        case 1:
+            return 20;
+        case 2:
+            return 100;
+        case 3:
+            return 500;
+        case 4:
+            return 1000;
+        default:
+            return 0;
+    }
+}
+
+// The lowest and highest coin value a field draws at a coin-level rank
+// (course_patterns.cpp's coinValue).
+struct CoinValues {
+    int lowest, highest;
+};
+constexpr CoinValues coinValuesAt(int rank) {
+    switch (rank) {
+        case 1:
+            return {1, 2};
+        case 2:
+            return {2, 2};
+        case 3:
+            return {2, 3};
+        case 4:
+            return {3, 3};
+        default:
+            return {1, 1};
+    }
+}
+
 }  // namespace tarvex::run

@@ -5,15 +5,13 @@
 
 #include "run/effect_slots.h"
 #include "run/game_layer.h"
+#include "run/rising_texts.h"
 #include "run/run_constants.h"
 #include "services/helper.h"
 
 using namespace tarvex::run;
 
 namespace {
-
-constexpr float kAddCoinFontSize = 36.f;
-constexpr int kAddCoinOutline = 6;
 
 void showCount(eng::Label* label, const char* format, int value) {
     char text[32];
@@ -48,18 +46,10 @@ void GameLayer::add_coin(int n) {
 }
 
 void GameLayer::showAddCoin(int n, eng::Vec2 where, int tag) {
-    char text[32];
-    std::snprintf(text, sizeof text, "+ %d", n);
-    eng::Label* label =
-        eng::Label::createWithSystemFont(text, Helper::getFontToUse(), kAddCoinFontSize);
-    label->setAnchorPoint({0.5f, 0.f});
+    eng::Label* label = risingTexts->take(n);
     label->setPosition(where);
-    label->setTextColor(eng::Color4B(255, 255, 0, 255));
-    label->enableOutline(eng::Color4B(0, 0, 0, 255), kAddCoinOutline);
     addChild(label, kAddCoinZ, tag);
-    label->runAction(eng::Sequence::create(
-        {eng::MoveBy::create(kAddCoinSeconds, {0.f, kAddCoinRise}),
-         eng::CallFunc::create([this, tag] { removeChildByTag(tag, true); })}));
+    risingTexts->rise(label);
 }
 
 void GameLayer::stepCoins(float dt) {
@@ -103,11 +93,7 @@ void GameLayer::stepCoins(float dt) {
         // Segments may be laid again once the field's end is this far in.
         if (coinStage && e < w - segmentGap) coinStage = false;
         if (e < kCoinFieldGoneX) {
-            for (const auto& coin : coinField) {
-                coin->removeFromParentAndCleanup(true);
-                coin->setVisible(false);
-            }
-            coinField.clear();
+            clearPieces(coinField);
             return;
         }
     }

@@ -28,6 +28,38 @@ std::string soundPath(const std::string& name) {
     return formatText("ogg/%s.ogg", name.c_str());
 }
 
+// The effects' asset paths, made once: playing an effect then builds no
+// string (some paths are too long for a string's inline storage).
+const std::string& effectPath(std::size_t effect) {
+    static const std::array<std::string, kEffects.size()> paths = [] {
+        std::array<std::string, kEffects.size()> made;
+        for (std::size_t i = 0; i < kEffects.size(); ++i) made[i] = soundPath(kEffects[i]);
+        return made;
+    }();
+    return paths[effect];
+}
+
+// Indices into kEffects.
+enum Effect : std::size_t {
+    kJumpEffect,
+    kSpeedMoveEffect,
+    kSpeedUpEffect,
+    kCoinEffect,
+    kStarEffect,
+    kDeadEffect,
+    kCountdownEffect,
+    kRunAwayEffect,
+    kButtonEffect,
+    kCasherEffect,
+    kDamageEffect,
+    kSelectEffect,
+};
+
+void playEffect(Effect effect) {
+    if (Helper::checkMuteSe()) return;
+    eng::Audio::get().play2d(effectPath(effect), false, kFullVolume);
+}
+
 }  // namespace
 
 bool Helper::checkMuteMe() {
@@ -109,38 +141,38 @@ void Helper::prepareAllSE() {
 }
 
 void Helper::playJump1() {
-    playSE("jump02");
+    playEffect(kJumpEffect);
 }
 void Helper::playGravity() {
-    playSE("speedmove");
+    playEffect(kSpeedMoveEffect);
 }
 void Helper::playSpeedup() {
-    playSE("speedup");
+    playEffect(kSpeedUpEffect);
 }
 void Helper::playCoin() {
-    playSE("coin");
+    playEffect(kCoinEffect);
 }
 void Helper::playStar() {
-    playSE("getstar");
+    playEffect(kStarEffect);
 }
 void Helper::playDead() {
-    playSE("dead");
+    playEffect(kDeadEffect);
 }
 void Helper::playCountdown() {
-    playSE("countdown");
+    playEffect(kCountdownEffect);
 }
 void Helper::playCountdownend() {
-    playSE("runaway");
+    playEffect(kRunAwayEffect);
 }
 void Helper::playButton() {
-    playSE("button");
+    playEffect(kButtonEffect);
 }
 void Helper::playCasher() {
-    playSE("casher");
+    playEffect(kCasherEffect);
 }
 void Helper::playDamage() {
-    playSE("damage");
+    playEffect(kDamageEffect);
 }
 void Helper::playSelect() {
-    playSE("select");
+    playEffect(kSelectEffect);
 }

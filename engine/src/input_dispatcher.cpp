@@ -42,6 +42,10 @@ struct InputDispatcher::Impl {
     std::vector<KeyListener*> keyListeners;
     std::vector<Claim> claims;
     std::vector<Active> active;
+    // Ended touches, each with the one reference the dispatcher held: one
+    // nobody else kept is handed out again, so a tap makes no new object.
+    static constexpr std::size_t kSpareTouches = 4;
+    std::vector<Touch*> spare;
 
     // Touch listeners front to back, rebuilt when the graph or the set of
     // listeners changed since the last touch.
@@ -72,6 +76,23 @@ struct InputDispatcher::Impl {
         return l->registered_ && l->node_ && l->node_->isRunning();
     }
 
+    // A touch for a new finger, holding one reference for the dispatcher.
+    Touch* newTouch(int id, Vec2 location) {
+        for (std::size_t i = 0; i < spare.size(); ++i) {
+            Touch* touch = spare[i];
+            // Held elsewhere (a widget kept it, or it waits in the release
+            // pool): it stays as it is.
+            if (touch->referenceCount() != 1) continue;
+            spare.erase(spare.begin() + std::ptrdiff_t(i));
+            touch->id_ = id;
+            touch->location_ = touch->previous_ = touch->start_ = location;
+            return touch;
+        }
+        Touch* touch = Touch::create(id, location);
+        touch->retain();
+        return touch;
+    }
+
     Active* findActive(int id) {
         for (Active& a : active)
             if (a.id == id) return &a;
@@ -89,7 +110,11 @@ struct InputDispatcher::Impl {
         }
         for (std::size_t i = 0; i < active.size(); ++i) {
             if (active[i].id == id) {
-                active[i].touch->release();
+                if (spare.size() < kSpareTouches) {
+                    spare.push_back(active[i].touch);
+                } else {
+                    active[i].touch->release();
+                }
                 active.erase(active.begin() + std::ptrdiff_t(i));
                 break;
             }
@@ -131,11 +156,14 @@ struct InputDispatcher::Impl {
     }
 };
 
-InputDispatcher::InputDispatcher() : impl_(new Impl) {}
+InputDispatcher::InputDispatcher() : impl_(new Impl) {
+    impl_->spare.reserve(Impl::kSpareTouches);
+}
 
 InputDispatcher::~InputDispatcher() {
     for (auto& c : impl_->claims) c.listener->release();
     for (auto& a : impl_->active) a.touch->release();
+    for (Touch* t : impl_->spare) t->release();
     for (TouchListener* l : impl_->touchListeners) {
         l->registered_ = false;
         l->release();
@@ -217,8 +245,7 @@ void InputDispatcher::touchBegan(int id, Vec2 designLocation) {
     if (impl_->findActive(id)) touchCancelled(id, designLocation);
     impl_->rebuildOrder();
 
-    Touch* touch = Touch::create(id, designLocation);
-    touch->retain();
+    Touch* touch = impl_->newTouch(id, designLocation);
     impl_->active.push_back({id, touch});
 
     std::vector<Ref*>& asked = impl_->acquire();

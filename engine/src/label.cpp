@@ -1,6 +1,7 @@
 #include "engine/label.h"
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "font_library.h"
+#include "label_atlas.h"
 #include "label_layout.h"
 
 namespace eng {
@@ -44,7 +46,10 @@ std::vector<FontFile*> buildFontStack(const Files& files, const std::string& fon
 const std::vector<FontFile*>& fontStack(const std::string& fontPath) {
     static std::map<std::string, std::vector<FontFile*>> stacks;
     const Files& files = Files::get();
-    std::string key = files.assetRoot();
+    // Built in one buffer kept across calls (the lock guards it): a label
+    // that changes its text then finds its stack without allocating.
+    static std::string key;
+    key.assign(files.assetRoot());
     key += '\n';
     key += fontPath;
     for (const std::string& f : files.fallbackFonts()) {
@@ -86,6 +91,7 @@ Label::~Label() = default;
 void Label::invalidate() {
     layoutDirty_ = true;
     textureDirty_ = true;
+    placedDirty_ = true;
 }
 
 void Label::setString(const std::string& text) {
@@ -98,6 +104,7 @@ void Label::setSystemFontSize(float size) {
     if (size == fontSize_) return;
     fontSize_ = size;
     invalidate();
+    atlas_ = nullptr;
 }
 
 void Label::setTextColor(Color4B c) {
@@ -110,16 +117,28 @@ void Label::enableOutline(Color4B color, int width) {
     outlineColor_ = color;
     outlineWidth_ = width > 0 ? width : 0;
     textureDirty_ = true;
+    placedDirty_ = true;
+    atlas_ = nullptr;
 }
 
 void Label::disableOutline() {
     outlineWidth_ = 0;
     textureDirty_ = true;
+    placedDirty_ = true;
+    atlas_ = nullptr;
 }
 
 void Label::enableUnderline() {
     underline_ = true;
     textureDirty_ = true;
+}
+
+void Label::useGlyphAtlas(const std::string& characters) {
+    useAtlas_ = true;
+    atlasCharacters_ = characters;
+    atlas_ = nullptr;
+    placedDirty_ = true;
+    placed_.reserve(characters.size());
 }
 
 void Label::setDimensions(float width, float height) {
@@ -141,6 +160,7 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
     hAlign_ = h;
     vAlign_ = v;
     textureDirty_ = true;
+    placedDirty_ = true;
 }
 
 void Label::setContentSize(Size s) {
@@ -149,10 +169,15 @@ void Label::setContentSize(Size s) {
 
 void Label::updateContentSizeIfNeeded() const {
     if (!layoutDirty_) return;
-    if (!layout_) layout_ = std::make_unique<LabelLayout>();
+    const bool first = !layout_;
+    if (first) layout_ = std::make_unique<LabelLayout>();
     {
         std::lock_guard lock(FontLibrary::get().mutex());
-        measureLabel(*layout_, text_, fontStack(fontPath_), fontSize_, dimensions_);
+        const std::vector<FontFile*>& fonts = fontStack(fontPath_);
+        // An atlas label's layout first holds all its characters: texts
+        // made of them later fit in the storage it then has.
+        if (first && useAtlas_) measureLabel(*layout_, atlasCharacters_, fonts, fontSize_, Size());
+        measureLabel(*layout_, text_, fonts, fontSize_, dimensions_);
     }
     layoutDirty_ = false;
     // The node's own size, not setDimensions: the label is not const here.
@@ -273,6 +298,10 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
         }
         return;
     }
+    if (drawsFromAtlas()) {
+        drawFromAtlas(list, world, opacity, color);
+        return;
+    }
     Texture* texture = textTexture();
     if (!texture) return;
     const Rect& r = textRect_;
@@ -280,6 +309,82 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
                              world.apply({r.maxX(), r.maxY()}), world.apply({r.minX(), r.maxY()})};
     static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     list.addQuad(texture, corners, kUv, Color4B(color.r, color.g, color.b, opacity), this);
+}
+
+bool Label::drawsFromAtlas() const {
+    return useAtlas_ && !underline_ && !layout_->missingFont() && labelRenderScale() > 0;
+}
+
+void Label::placeGlyphs(float scale) const {
+    const LabelLayout& layout = *layout_;
+    const float stroke = outlineWidth_ > 0 ? float(outlineWidth_) * scale : 0.f;
+    std::lock_guard lock(FontLibrary::get().mutex());
+    if (!atlas_) {
+        atlas_ = &GlyphAtlas::of(layout.fonts, layout.fontSize * scale, stroke);
+        atlasScale_ = scale;
+        LabelLayout characters;
+        measureLabel(characters, atlasCharacters_, layout.fonts, fontSize_, Size());
+        atlas_->add(characters);
+    }
+    // Usually nothing: the characters given cover what the text shows.
+    atlas_->add(layout);
+    // The pen positions the label's own picture rounds to, so each glyph
+    // lands on the same pixels.
+    placed_.clear();
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const float x0 = layout.lineX(i, layout.content, hAlign_);
+        const int baseY = int(std::lround(-layout.baseline(i, layout.content, vAlign_) * scale));
+        for (const LaidGlyph& g : layout.lines[i].glyphs) {
+            if (g.cp <= U' ' || g.info.font < 0) continue;
+            const AtlasGlyph* glyph = atlas_->find(g.info.font, g.info.index);
+            if (!glyph) continue;
+            placed_.push_back({glyph, int(std::lround((x0 + g.x) * scale)), baseY});
+        }
+    }
+    placedDirty_ = false;
+}
+
+void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,
+                          Color3B color) const {
+    const float scale = labelRenderScale();
+    const float stroke = outlineWidth_ > 0 ? float(outlineWidth_) * scale : 0.f;
+    // Another scale takes another atlas (as do another size and outline).
+    if (scale != atlasScale_) atlas_ = nullptr;
+    if (placedDirty_ || !atlas_) placeGlyphs(scale);
+    const Texture* texture = atlas_->texture();
+    if (!texture) return;
+    const float tw = float(texture->width()), th = float(texture->height());
+    // One texel of blank around the glyph, as the label's own picture has.
+    constexpr int kMargin = 1;
+    auto quad = [&](const AtlasImage& image, int penX, int baseY, Color4B tint) {
+        if (image.width <= 0 || image.rows <= 0) return;
+        const int left = penX + image.left - kMargin,
+                  right = penX + image.left + image.width + kMargin;
+        const int top = baseY + image.top - kMargin,
+                  bottom = baseY + image.top + image.rows + kMargin;
+        const float x0 = float(left) / scale, x1 = float(right) / scale;
+        const float y0 = -float(bottom) / scale, y1 = -float(top) / scale;
+        const Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x1, y0}),
+                                 world.apply({x1, y1}), world.apply({x0, y1})};
+        const float u0 = float(image.atlasX - kMargin) / tw;
+        const float u1 = float(image.atlasX + image.width + kMargin) / tw;
+        const float v0 = float(image.atlasY - kMargin) / th;
+        const float v1 = float(image.atlasY + image.rows + kMargin) / th;
+        const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+        list.addQuad(texture, corners, uv, tint, this);
+    };
+    auto tinted = [&](Color4B c) {
+        auto mul = [](unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); };
+        return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
+    };
+    // Every outline first, then every glyph over them, as the label's own
+    // picture lays glyph over outline.
+    if (stroke > 0) {
+        const Color4B outline = tinted(outlineColor_);
+        for (const PlacedGlyph& p : placed_) quad(p.glyph->border, p.penX, p.baseY, outline);
+    }
+    const Color4B text = tinted(textColor_);
+    for (const PlacedGlyph& p : placed_) quad(p.glyph->fill, p.penX, p.baseY, text);
 }
 
 }  // namespace eng

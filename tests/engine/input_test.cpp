@@ -169,6 +169,45 @@ TEST(Input, TouchesCarryDesignLocationsConvertedFromFramePixels) {
     EXPECT_NEAR(delta.y, 1136, 1e-3);
 }
 
+TEST(Input, AnEndedTouchIsReusedOnlyWhenNobodyKeptIt) {
+    Stage s;
+    Node* n = s.add(s.scene, 0);
+    eng::Touch* seen = nullptr;
+    eng::RefPtr<eng::Touch> kept;
+    bool keep = false;
+    auto* l = eng::TouchListener::create();
+    l->onTouchBegan = [&](eng::Touch* t, eng::Event*) {
+        seen = t;
+        if (keep) kept.reset(t);
+        return true;
+    };
+    s.h.director().input().addListener(l, n);
+    auto tap = [&](int id, Vec2 at) {
+        s.h.director().touchDown(id, at);
+        s.h.step();
+        s.h.director().touchUp(id, at);
+        s.h.step();
+        return seen;
+    };
+
+    eng::Touch* first = tap(1, Vec2(10, 20));
+    // Nobody kept it: the next finger gets the same object, as new.
+    eng::Touch* second = tap(2, Vec2(30, 40));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->getId(), 2);
+    EXPECT_EQ(second->getStartLocation(), Vec2(30, 40));
+    EXPECT_EQ(second->getPreviousLocation(), Vec2(30, 40));
+
+    keep = true;
+    eng::Touch* held = tap(3, Vec2(50, 60));
+    keep = false;
+    // A kept touch stays as it ended, and the next finger gets another.
+    eng::Touch* fourth = tap(4, Vec2(70, 80));
+    EXPECT_NE(fourth, held);
+    EXPECT_EQ(kept->getId(), 3);
+    EXPECT_EQ(kept->getLocation(), Vec2(50, 60));
+}
+
 TEST(Input, KeyListenersGetEveryKeyPressAndRelease) {
     Stage s;
     std::vector<std::string> log;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/all.h"
@@ -222,6 +223,127 @@ TEST_F(LabelTest, RasterisesAtTheRenderScale) {
     ASSERT_EQ(list.commands().size(), 1u);
     EXPECT_EQ(list.commands()[0].texture, t);
     EXPECT_EQ(list.vertices()[0].color, eng::Color4B(10, 20, 30, 200));
+}
+
+// The quads an atlas label drew, laid over a canvas the size of `whole`'s
+// own picture (straight alpha, nearest texel: atlas and picture share the
+// pixel grid at the render scale).
+std::vector<std::uint8_t> composite(const eng::DrawList& list, const Label* whole, float scale) {
+    const eng::Texture* t = whole->textTexture();
+    const eng::Rect rect = whole->textTextureRect();
+    std::vector<float> canvas(std::size_t(t->width()) * std::size_t(t->height()) * 4, 0.f);
+    const auto& v = list.vertices();
+    for (const eng::DrawCommand& c : list.commands()) {
+        const eng::Texture* atlas = c.texture;
+        for (std::uint32_t q = c.firstVertex; q < c.firstVertex + c.vertexCount; q += 6) {
+            // Triangles (bl, br, tr), (bl, tr, tl).
+            const eng::DrawVertex& bl = v[q];
+            const eng::DrawVertex& tr = v[q + 2];
+            for (int y = 0; y < t->height(); ++y) {
+                for (int x = 0; x < t->width(); ++x) {
+                    const float nx = rect.minX() + (float(x) + 0.5f) / scale;
+                    const float ny = rect.maxY() - (float(y) + 0.5f) / scale;
+                    if (nx < bl.pos.x || nx >= tr.pos.x || ny < bl.pos.y || ny >= tr.pos.y)
+                        continue;
+                    const int ax = int(bl.uv.x * float(atlas->width()) + (nx - bl.pos.x) * scale);
+                    const int ay = int(tr.uv.y * float(atlas->height()) + (tr.pos.y - ny) * scale);
+                    const std::uint8_t* texel =
+                        &atlas->pixels()[(std::size_t(ay) * std::size_t(atlas->width()) +
+                                          std::size_t(ax)) *
+                                         4];
+                    const eng::Color4B k = bl.color;
+                    const float sa = float(texel[3]) * float(k.a) / (255.f * 255.f);
+                    float* d =
+                        &canvas[(std::size_t(y) * std::size_t(t->width()) + std::size_t(x)) * 4];
+                    const float da = d[3] / 255.f;
+                    const float a = sa + da * (1.f - sa);
+                    const float tint[3] = {float(k.r), float(k.g), float(k.b)};
+                    for (int i = 0; i < 3; ++i) {
+                        const float src = float(texel[i]) * tint[i] / 255.f;
+                        d[i] = a > 0 ? (src * sa + d[i] * da * (1.f - sa)) / a : 0.f;
+                    }
+                    d[3] = a * 255.f;
+                }
+            }
+        }
+    }
+    std::vector<std::uint8_t> out(canvas.size());
+    for (std::size_t i = 0; i < canvas.size(); ++i) out[i] = std::uint8_t(std::lround(canvas[i]));
+    return out;
+}
+
+TEST_F(LabelTest, AnAtlasLabelDrawsThePixelsOfItsOwnPicture) {
+    struct Case {
+        const char* text;
+        float size;
+        float scale;
+        Size box;
+        eng::TextHAlign align;
+    };
+    const Case cases[] = {
+        {"1234 m", 40, 1.f, Size(), eng::TextHAlign::Left},
+        {"56789 coins", 30, 1080.f / 640.f, Size(), eng::TextHAlign::Left},
+        {"0 m", 40, 1080.f / 640.f, Size(200, 60), eng::TextHAlign::Center},
+        {"907 coins", 30, 2.f, Size(300, 50), eng::TextHAlign::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        eng::setLabelRenderScale(c.scale);
+        Label* whole = make(c.text, c.size, c.box);
+        Label* atlas = make(c.text, c.size, c.box);
+        for (Label* l : {whole, atlas}) {
+            l->setHorizontalAlignment(c.align);
+            l->setTextColor(eng::Color4B(20, 200, 90, 255));
+        }
+        atlas->useGlyphAtlas("0123456789 mcoins");
+        eng::DrawList list;
+        atlas->draw(list, eng::Affine(), 255, eng::Color3B(255, 255, 255));
+        ASSERT_FALSE(list.commands().empty());
+        EXPECT_NE(list.commands()[0].texture, whole->textTexture());
+        const std::vector<std::uint8_t> drawn = composite(list, whole, c.scale);
+        const std::vector<std::uint8_t>& own = whole->textTexture()->pixels();
+        ASSERT_EQ(drawn.size(), own.size());
+        int differing = 0, inked = 0;
+        for (std::size_t p = 0; p < own.size(); p += 4) {
+            inked += own[p + 3] > 0 ? 1 : 0;
+            const bool same =
+                own[p + 3] == drawn[p + 3] &&
+                (own[p + 3] == 0 ||
+                 (own[p] == drawn[p] && own[p + 1] == drawn[p + 1] && own[p + 2] == drawn[p + 2]));
+            differing += same ? 0 : 1;
+        }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(LabelTest, AnAtlasLabelChangesItsTextWithoutNewPixels) {
+    Label* counter = make("12 m", 40);
+    counter->useGlyphAtlas("0123456789 m");
+    eng::DrawList list;
+    counter->draw(list, eng::Affine(), 255, eng::Color3B(255, 255, 255));
+    ASSERT_FALSE(list.commands().empty());
+    const eng::Texture* atlas = list.commands()[0].texture;
+    const std::uint64_t revision = atlas->revision();
+    // One quad per glyph drawn; the space draws nothing.
+    EXPECT_EQ(list.vertices().size(), 3u * 6u);
+
+    counter->setString("9087 m");
+    counter->setTextColor(eng::Color4B(255, 255, 255, 255));
+    eng::DrawList again;
+    counter->draw(again, eng::Affine(), 255, eng::Color3B(255, 255, 255));
+    ASSERT_FALSE(again.commands().empty());
+    EXPECT_EQ(again.commands()[0].texture, atlas);
+    EXPECT_EQ(atlas->revision(), revision);
+    EXPECT_EQ(again.vertices().size(), 5u * 6u);
+    EXPECT_EQ(again.vertices()[0].color, eng::Color4B(255, 255, 255, 255));
+
+    // A character it was not given joins the atlas when first drawn.
+    counter->setString("12 km");
+    eng::DrawList third;
+    counter->draw(third, eng::Affine(), 255, eng::Color3B(255, 255, 255));
+    EXPECT_GT(atlas->revision(), revision);
+    EXPECT_EQ(third.vertices().size(), 4u * 6u);
 }
 
 TEST_F(LabelTest, AlignmentPlacesLinesInTheBox) {

@@ -31,6 +31,7 @@ public:
     }
 
 private:
+    friend class InputDispatcher;  // reuses ended touches
     Touch() = default;
     int id_ = 0;
     Vec2 location_, previous_, start_;

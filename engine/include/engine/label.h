@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/texture.h"
@@ -8,6 +9,8 @@
 namespace eng {
 
 struct LabelLayout;
+struct AtlasGlyph;
+class GlyphAtlas;
 
 enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
@@ -54,6 +57,13 @@ public:
     int getOutlineWidth() const { return outlineWidth_; }
     void enableUnderline();
     bool hasUnderline() const { return underline_; }
+    // Draws the text glyph by glyph from an atlas shared by the labels of the
+    // same font, size and outline, into which `characters` go at once: for
+    // texts that change often (counters), which then rasterise nothing when
+    // they change. Where the ink of two glyphs overlaps, the picture may
+    // differ slightly from the label's own. Underlined text keeps its own.
+    void useGlyphAtlas(const std::string& characters);
+    bool usesGlyphAtlas() const { return useAtlas_; }
 
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
@@ -91,7 +101,15 @@ protected:
     void updateContentSizeIfNeeded() const override;
 
 private:
+    struct PlacedGlyph {
+        const AtlasGlyph* glyph;
+        int penX, baseY;  // label pixels, y down
+    };
     void invalidate();
+    bool drawsFromAtlas() const;
+    void placeGlyphs(float scale) const;
+    void drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,
+                       Color3B color) const;
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12.f;
@@ -108,6 +126,12 @@ private:
     mutable bool textureDirty_ = true;
     mutable float textureScale_ = 0.f;
     mutable Rect textRect_;
+    bool useAtlas_ = false;
+    std::string atlasCharacters_;
+    mutable GlyphAtlas* atlas_ = nullptr;
+    mutable float atlasScale_ = 0.f;
+    mutable bool placedDirty_ = true;
+    mutable std::vector<PlacedGlyph> placed_;
 };
 
 // Pixels per design unit at which every label rasterises (default 1). A
