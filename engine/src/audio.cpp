@@ -4,7 +4,7 @@ namespace eng {
 
 int Audio::play2d(const std::string& path, bool loop, float volume) {
     int id = backend_ ? backend_->play(path, loop, volume) : ++nextId_;
-    record({AudioCall::Op::Play, path, loop, volume, id});
+    record({AudioCall::Op::Play, intern(path), loop, volume, id});
     return id;
 }
 
@@ -25,7 +25,7 @@ void Audio::resumeAll() {
 
 void Audio::preload(const std::string& path) {
     if (backend_) backend_->preload(path);
-    record({AudioCall::Op::Preload, path, false, 1.f, kInvalidId});
+    record({AudioCall::Op::Preload, intern(path), false, 1.f, kInvalidId});
 }
 
 void Audio::end() {
@@ -37,11 +37,19 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
 }
 
-void Audio::record(AudioCall c) {
+std::string_view Audio::intern(const std::string& path) {
+    if (auto it = paths_.find(std::string_view(path)); it != paths_.end()) return *it;
+    return *paths_.insert(path).first;
+}
+
+void Audio::record(const AudioCall& c) {
+    // The whole record is reserved at once, so a sound played during a run
+    // never grows it; dropping the oldest moves plain values only.
+    if (limit_ > 0 && calls_.capacity() < limit_) calls_.reserve(limit_);
     if (limit_ > 0 && calls_.size() >= limit_) {
         calls_.erase(calls_.begin(), calls_.begin() + std::ptrdiff_t(calls_.size() - limit_ + 1));
     }
-    calls_.push_back(std::move(c));
+    calls_.push_back(c);
 }
 
 }  // namespace eng

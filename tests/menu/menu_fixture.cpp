@@ -58,7 +58,7 @@ std::vector<std::string> MenuTest::effects() const {
     for (const eng::AudioCall& call : h.audioCalls()) {
         if (call.op != eng::AudioCall::Op::Play || call.loop) continue;
         // "ogg/button.ogg" -> "button"
-        std::string name = call.path;
+        std::string name(call.path);
         if (name.rfind("ogg/", 0) == 0) name = name.substr(4);
         if (name.size() > 4 && name.ends_with(".ogg")) name.resize(name.size() - 4);
         out.push_back(name);

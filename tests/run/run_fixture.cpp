@@ -79,7 +79,7 @@ std::vector<std::string> RunTest::sounds() const {
     for (const eng::AudioCall& call : h.audioCalls()) {
         if (call.op != eng::AudioCall::Op::Play) continue;
         // "ogg/<name>.ogg"
-        std::string name = call.path.substr(4);
+        std::string name(call.path.substr(4));
         names.push_back(name.substr(0, name.size() - 4));
     }
     return names;

@@ -42,7 +42,7 @@ bool ScreenTest::hasText(const eng::Node* root, const std::string& text) const {
 std::vector<std::string> ScreenTest::effectsPlayed() const {
     std::vector<std::string> out;
     for (const eng::AudioCall& call : h.audioCalls()) {
-        if (call.op == eng::AudioCall::Op::Play && !call.loop) out.push_back(call.path);
+        if (call.op == eng::AudioCall::Op::Play && !call.loop) out.emplace_back(call.path);
     }
     return out;
 }
@@ -50,7 +50,7 @@ std::vector<std::string> ScreenTest::effectsPlayed() const {
 std::vector<std::string> ScreenTest::preloaded() const {
     std::vector<std::string> out;
     for (const eng::AudioCall& call : h.audioCalls()) {
-        if (call.op == eng::AudioCall::Op::Preload) out.push_back(call.path);
+        if (call.op == eng::AudioCall::Op::Preload) out.emplace_back(call.path);
     }
     return out;
 }

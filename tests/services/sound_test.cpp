@@ -139,7 +139,7 @@ TEST_F(SoundTest, PreloadsTheTwelveEffectsInOrder) {
     std::vector<std::string> preloaded;
     for (const auto& call : calls()) {
         EXPECT_EQ(call.op, Op::Preload);
-        preloaded.push_back(call.path);
+        preloaded.emplace_back(call.path);
     }
     EXPECT_EQ(preloaded, expected);
 }

@@ -3,8 +3,12 @@
 // recorded (tests read the record) and forwarded to a backend that a front
 // end plugs in (the desktop player's mixer). With no backend, play() still
 // hands out fresh ids (1, 2, 3, ...); with one, the backend's ids.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -22,7 +26,9 @@ public:
 
 struct AudioCall {
     enum class Op { Play, Stop, PauseAll, ResumeAll, Preload, End } op;
-    std::string path;  // Play, Preload
+    // Play, Preload. Points into the recording Audio's own copy of each
+    // distinct path, so recording a sound played before allocates nothing.
+    std::string_view path;
     bool loop = false;
     float volume = 1.f;
     int id = -1;  // Play: the id handed out; Stop: the id stopped
@@ -48,8 +54,18 @@ public:
     void setRecordLimit(std::size_t n) { limit_ = n; }
 
 private:
-    void record(AudioCall c);
+    void record(const AudioCall& c);
+    std::string_view intern(const std::string& path);
+
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
     std::unique_ptr<AudioBackend> backend_;
+    // Node-based: a path's characters stay put while the set grows.
+    std::unordered_set<std::string, PathHash, std::equal_to<>> paths_;
     std::vector<AudioCall> calls_;
     std::size_t limit_ = 4096;
     int nextId_ = 0;
