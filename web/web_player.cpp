@@ -43,7 +43,7 @@ struct Player {
     std::unique_ptr<WebHost> host;
     std::unique_ptr<AppShell> app;
     std::unique_ptr<gles::GlesRenderer> renderer;
-    // No font for their texts here: the boxes show where the ads would be.
+    // Where the ads would be, texts in the game's font as on the desktop.
     std::unique_ptr<PlaceholderOverlay> placeholders;
     WebInput input;
     int width = 0, height = 0;
