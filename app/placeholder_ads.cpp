@@ -1,12 +1,20 @@
 #include "app/placeholder_ads.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/resources.h"
 
 namespace tarvex {
 namespace {
 
 constexpr float kFrameWidthDp = 360.f;
 constexpr int kFramesPerSecond = 60;
+constexpr std::size_t kMaxCachedLabels = 64;
+// Text sizes in frame pixels per em: a thirtieth and a sixteenth of the
+// frame's width, never below these.
+constexpr int kMinSmallTextPixels = 10;
+constexpr int kMinLargeTextPixels = 14;
 
 int secondsLeft(int frames) {
     return (frames + kFramesPerSecond - 1) / kFramesPerSecond;
@@ -18,8 +26,8 @@ eng::Color4B color4(PixelColor c) {
 
 }  // namespace
 
-PlaceholderOverlay::PlaceholderOverlay(int frameWidth, int frameHeight, TextTexture textTexture)
-    : width_(frameWidth), height_(frameHeight), textTexture_(std::move(textTexture)) {
+PlaceholderOverlay::PlaceholderOverlay(int frameWidth, int frameHeight)
+    : width_(frameWidth), height_(frameHeight) {
     view_ = eng::RefPtr<eng::View>(
         eng::View::create("host overlay", eng::Size(float(frameWidth), float(frameHeight))));
     view_->setDesignResolutionSize(float(frameWidth), float(frameHeight),
@@ -44,15 +52,37 @@ void PlaceholderOverlay::panel(const PixelRect& r, PixelColor fillColor, PixelCo
     for (const PixelRect& e : edges) fill(e, border);
 }
 
+const eng::Label* PlaceholderOverlay::label(const std::string& s, int pixels) {
+    // Labels rasterise at the game's render scale: a size of pixels / scale
+    // design units gives a texture of `pixels` per em.
+    const float size = float(pixels) / eng::labelRenderScale();
+    auto [it, added] = labels_.try_emplace({s, pixels});
+    if (added) {
+        it->second = eng::RefPtr<eng::Label>(
+            eng::Label::createWithSystemFont(s, eng::Files::kDefaultFont, size));
+    } else if (it->second->getSystemFontSize() != size) {
+        it->second->setSystemFontSize(size);
+    }
+    return it->second.get();
+}
+
 void PlaceholderOverlay::text(const std::string& s, int centreX, int centreY, bool large,
                               PixelColor color) {
-    if (!textTexture_ || s.empty()) return;
-    const eng::Texture* t = textTexture_(s, large);
+    if (s.empty()) return;
+    const int pixels = large ? std::max(kMinLargeTextPixels, width_ / 16)
+                             : std::max(kMinSmallTextPixels, width_ / 30);
+    const eng::Label* l = label(s, pixels);
+    const eng::Texture* t = l->textTexture();
     if (!t) return;
-    const int w = t->width(), h = t->height();
-    const PixelRect r{centreX - w / 2, centreY - h / 2, w, h};
-    const float x0 = float(r.x), x1 = float(r.x + r.w);
-    const float y0 = float(height_ - (r.y + r.h)), y1 = float(height_ - r.y);
+    // The label's box centred on the point, on whole pixels so that each
+    // texel lands on one pixel; its texture may reach past the box.
+    const float scale = eng::labelRenderScale();
+    const eng::Size box = l->getContentSize();
+    const eng::Rect r = l->textTextureRect();
+    const float left = std::round(float(centreX) - box.width * scale / 2.f);
+    const float bottom = std::round(float(height_ - centreY) - box.height * scale / 2.f);
+    const float x0 = left + std::round(r.minX() * scale), x1 = x0 + float(t->width());
+    const float y0 = bottom + std::round(r.minY() * scale), y1 = y0 + float(t->height());
     const eng::Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     list_.addQuad(t, corners, uv, color4(color), nullptr);
@@ -74,6 +104,7 @@ PixelRect PlaceholderOverlay::consentFormRect() const {
 const eng::DrawList& PlaceholderOverlay::build(const PlaceholderAds& ads,
                                                float bannerHeightPixels) {
     list_.clear();
+    if (labels_.size() >= kMaxCachedLabels) labels_.clear();
     const PixelColor ink{40, 40, 40, 255}, white{255, 255, 255, 255}, grey{170, 170, 170, 255};
     if (ads.banner && bannerHeightPixels > 0.f) {
         const int h = int(bannerHeightPixels + 0.5f);

@@ -3,11 +3,14 @@
 // pixels: the banner along the bottom, the rectangle ad over dialogs, the
 // full-screen interstitial and rewarded video, the consent form and copy
 // notices. Built as a draw list of their own, so whichever renderer draws the
-// game draws them too; the texts come from the host (it may have no font).
-#include <functional>
+// game draws them too, texts included: they are the engine's labels in the
+// game's font, so every host writes them the same way.
+#include <map>
 #include <string>
+#include <utility>
 
 #include "engine/draw_list.h"
+#include "engine/label.h"
 #include "engine/ref.h"
 #include "engine/texture.h"
 #include "engine/view.h"
@@ -34,11 +37,8 @@ struct PixelColor {
 
 class PlaceholderOverlay {
 public:
-    // A white text as a texture, or null (no font): the boxes are drawn
-    // without it. The texture must live until the next build().
-    using TextTexture = std::function<const eng::Texture*(const std::string& text, bool large)>;
-
-    PlaceholderOverlay(int frameWidth, int frameHeight, TextTexture textTexture = nullptr);
+    // Without a usable font among the assets the boxes are drawn without text.
+    PlaceholderOverlay(int frameWidth, int frameHeight);
 
     const eng::DrawList& build(const PlaceholderAds& ads, float bannerHeightPixels);
     // One design unit per frame pixel, over the whole frame.
@@ -50,9 +50,12 @@ private:
     void text(const std::string& s, int centreX, int centreY, bool large, PixelColor color);
     void panel(const PixelRect& r, PixelColor fill, PixelColor border);
     void fill(const PixelRect& r, PixelColor color);
+    // White text at `pixels` per em, rasterised one texel per frame pixel.
+    const eng::Label* label(const std::string& s, int pixels);
 
     int width_, height_;
-    TextTexture textTexture_;
+    // The list points at these labels' textures: they go only before a build.
+    std::map<std::pair<std::string, int>, eng::RefPtr<eng::Label>> labels_;
     eng::RefPtr<eng::View> view_;
     eng::DrawList list_;
 };

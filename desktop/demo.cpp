@@ -126,10 +126,8 @@ int runDemoCommand(const Options& options, const AppFactory& makeApp,
     const std::string filmDir = base + "/film";
     std::filesystem::create_directories(filmDir, ec);
     Screenshooter::openDeviceInBackground();
-    const std::string font = job.config.assetDir + "/fonts/system.ttf";
     // Its renderer goes before the device it draws with is closed.
-    auto shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight,
-                                                   std::filesystem::exists(font) ? font : "");
+    auto shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight);
     DumpWriter dumps(o.dumpDir, shooter.get());
     std::string why;
     if (ec || !dumps.prepare(&why)) {

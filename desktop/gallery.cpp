@@ -256,15 +256,13 @@ int runGalleryCommand(const Options& o, const AppFactory& makeApp,
         return 1;
     }
     const std::string assetDir = o.assetDir.empty() ? defaultAssetDir : o.assetDir;
-    const std::string font = assetDir + "/fonts/system.ttf";
     int failures = 0, pictures = 0;
     for (const GalleryEntry& e : entries.value()) {
         for (const GalleryShape& shape : e.shapes) {
             for (eng::Language lang : e.languages) {
                 HeadlessJob job = galleryJob(e, shape, lang, assetDir);
                 const std::string stem = o.galleryDir + "/" + galleryImageStem(e, shape, lang);
-                Screenshooter shooter(shape.width, shape.height,
-                                      std::filesystem::exists(font) ? font : "");
+                Screenshooter shooter(shape.width, shape.height);
                 job.onDump = [&](Session& s, std::uint64_t, bool final, std::string* error) {
                     if (!final) return true;
                     const eng::Scene* scene = s.engine().director().getRunningScene();

@@ -1,7 +1,6 @@
 #include "desktop/headless.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "desktop/dump_writer.h"
 #include "desktop/memory_log.h"
@@ -118,9 +117,7 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
     std::unique_ptr<Screenshooter> shooter;
     std::unique_ptr<DumpWriter> dumps;
     if (!o.dumpDir.empty()) {
-        const std::string font = job.config.assetDir + "/fonts/system.ttf";
-        shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight,
-                                                  std::filesystem::exists(font) ? font : "");
+        shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight);
         dumps = std::make_unique<DumpWriter>(o.dumpDir, shooter.get());
         std::string why;
         if (!dumps->prepare(&why)) {

@@ -59,8 +59,8 @@ void Screenshooter::closeDevice() {
     d.device.reset();
 }
 
-Screenshooter::Screenshooter(int frameWidth, int frameHeight, std::string overlayFont)
-    : width_(frameWidth), height_(frameHeight), font_(std::move(overlayFont)) {}
+Screenshooter::Screenshooter(int frameWidth, int frameHeight)
+    : width_(frameWidth), height_(frameHeight) {}
 
 Screenshooter::~Screenshooter() = default;
 
@@ -70,7 +70,7 @@ std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
         RenderDevice* d = device(error);
         if (!d) return std::nullopt;
         canvas_ = std::make_unique<FrameCanvas>(*d, width_, height_);
-        overlay_ = std::make_unique<HostOverlay>(width_, height_, font_);
+        overlay_ = std::make_unique<HostOverlay>(width_, height_);
     }
     if (!canvas_->ok()) {
         if (error)

@@ -37,7 +37,7 @@ public:
         DeviceScope& operator=(const DeviceScope&) = delete;
     };
 
-    Screenshooter(int frameWidth, int frameHeight, std::string overlayFont);
+    Screenshooter(int frameWidth, int frameHeight);
     ~Screenshooter();
 
     // RGBA pixels of the session's current frame, or nullopt with the reason.
@@ -47,7 +47,6 @@ public:
 
 private:
     int width_, height_;
-    std::string font_;
     std::unique_ptr<FrameCanvas> canvas_;
     std::unique_ptr<HostOverlay> overlay_;
 };

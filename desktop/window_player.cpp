@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "desktop/frame_canvas.h"
 #include "desktop/host_overlay.h"
@@ -260,13 +259,12 @@ int runWindowCommand(const Options& o, const AppFactory& makeApp,
             std::fprintf(stderr, "tarvex: the game's launch hook returned false\n");
             return 1;
         }
-        const std::string font = session.config().assetDir + "/fonts/system.ttf";
         FrameCanvas canvas(*device, fw, fh);
         if (!canvas.ok()) {
             std::fprintf(stderr, "tarvex: no renderer for a %dx%d frame\n", fw, fh);
             return 1;
         }
-        HostOverlay overlay(fw, fh, std::filesystem::exists(font) ? font : "");
+        HostOverlay overlay(fw, fh);
         std::printf(
             "tarvex: %dx%d frame in a %.0f%% window (renderer: %s); seed %llu, clock %lld\n", fw,
             fh, double(scale) * 100.0, device->driver().c_str(),

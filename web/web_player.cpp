@@ -19,6 +19,7 @@
 #include "engine/view.h"
 #include "gles/gles_renderer.h"
 #include "web/browser.h"
+#include "web/page_store_seed.h"
 #include "web/web_audio.h"
 #include "web/web_host.h"
 #include "web/web_input.h"
@@ -43,7 +44,7 @@ struct Player {
     std::unique_ptr<WebHost> host;
     std::unique_ptr<AppShell> app;
     std::unique_ptr<gles::GlesRenderer> renderer;
-    // No font for their texts here: the boxes show where the ads would be.
+    // Where the ads would be, texts in the game's font as on the desktop.
     std::unique_ptr<PlaceholderOverlay> placeholders;
     WebInput input;
     int width = 0, height = 0;
@@ -159,6 +160,7 @@ bool start() {
         std::printf("tarvex: the store cannot reach %s: nothing is kept after this page\n",
                     kStorePath);
     store.setCommitObserver([](std::uint64_t) { syncStore(); });
+    applyPageStoreSeed(store);
 
     p->renderer = std::make_unique<gles::GlesRenderer>();
     if (!p->renderer->ok()) {
@@ -196,6 +198,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE float tarvex_design_to_pixel(float x, float y, i
     if (!view) return 0.f;
     const eng::Vec2 px = view->designToPixels(eng::Vec2(x, y));
     return axis == 0 ? px.x : px.y;
+}
+
+// A saved whole number, for tests: reads the page's own store only.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvex_store_integer(const char* key, int fallback) {
+    if (!tarvex::web::player || !key) return fallback;
+    return tarvex::web::player->engine->store().getIntegerForKey(key, fallback);
 }
 
 // The browser's back gesture or button, which the page turns into this.

@@ -94,7 +94,6 @@ class LayoutCheck : public testing::TestWithParam<GalleryEntry> {};
 
 TEST_P(LayoutCheck, TextsFitAndRead) {
     const GalleryEntry& entry = GetParam();
-    const std::string font = std::string(TARVEX_ASSET_DIR) + "/fonts/system.ttf";
     for (const GalleryShape& shape : entry.shapes) {
         for (eng::Language lang : entry.languages) {
             const std::string where = entry.name + " " + std::to_string(shape.width) + "x" +
@@ -109,7 +108,7 @@ TEST_P(LayoutCheck, TextsFitAndRead) {
                 dump.frame = frame;
                 job.script.events.push_back(dump);
             }
-            Screenshooter shooter(shape.width, shape.height, font);
+            Screenshooter shooter(shape.width, shape.height);
             std::map<std::string, test::TextContrast> worst;
             std::vector<test::LayoutProblem> problems;
             job.onDump = [&](Session& s, std::uint64_t, bool final, std::string* error) {

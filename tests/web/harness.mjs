@@ -18,8 +18,8 @@ export const kFrame = { width: 540, height: 960 };
 export const kSeed = 1;
 export const kClock = 1700000000;
 // Both hosts draw a placeholder banner this tall along the bottom (50 dp of
-// a 360 dp wide screen), the desktop's with a text in it, the web's without.
-export const kBannerRows = Math.round((50 * kFrame.width) / 360);
+// a 360 dp wide screen), with a text in it.
+const kBannerRows = Math.round((50 * kFrame.width) / 360);
 export const kBanner = { x: 0, y: kFrame.height - kBannerRows, w: kFrame.width, h: kBannerRows };
 // and its rectangle ad (300 x 250 dp, centred at 40 % of the height) over dialogs.
 const kDp = kFrame.width / 360;
@@ -71,16 +71,19 @@ export async function launchBrowser() {
   };
 }
 
-export function sessionQuery(holdAt) {
+// storeSeed: saved keys and values the page writes into an empty store
+// before the game starts (as the desktop player's --store-seed).
+export function sessionQuery(holdAt, storeSeed = null) {
   return `?fixed=1&seed=${kSeed}&clock=${kClock}&frame=${kFrame.width}x${kFrame.height}` +
-    `&nosw=1&hold=${holdAt}`;
+    `&nosw=1&hold=${holdAt}` +
+    (storeSeed ? `&store=${encodeURIComponent(JSON.stringify(storeSeed))}` : "");
 }
 
-export async function openGame(page, url, holdAt, viewport = kFrame) {
+export async function openGame(page, url, holdAt, { viewport = kFrame, storeSeed = null } = {}) {
   await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  await page.goto(url + sessionQuery(holdAt));
+  await page.goto(url + sessionQuery(holdAt, storeSeed));
   await waitForFrame(page, holdAt);
   return errors;
 }
@@ -114,6 +117,12 @@ export async function visibleTop(page) {
   });
 }
 
+// A whole number from the page's store (fallback when it holds none).
+export async function storedInteger(page, key, fallback = -1) {
+  return page.evaluate((k, f) => Module.ccall("tarvex_store_integer", "number", ["string", "number"],
+    [k, f]), key, fallback);
+}
+
 // A click: press and release, both applied at the next frame the game runs.
 export async function click(page, x, y) {
   const p = await designToPage(page, x, y);
@@ -122,70 +131,71 @@ export async function click(page, x, y) {
   await page.mouse.up();
 }
 
-// The canvas's pixels (RGBA) as the page shows them.
-export async function canvasPixels(page) {
-  const data = await page.evaluate(() => {
-    const c = Module.canvas, copy = document.createElement("canvas");
-    copy.width = c.width;
-    copy.height = c.height;
-    const g = copy.getContext("2d");
-    g.drawImage(c, 0, 0);
-    return Array.from(g.getImageData(0, 0, c.width, c.height).data);
-  });
-  return Uint8Array.from(data);
+// The pixels (RGBA) of the canvas, or of a PNG given by its data: address,
+// as the page shows them. They cross as base64: a JSON array of a frame's
+// numbers took most of a comparison's time.
+async function pagePixels(page, pngUrl = null) {
+  const { w, h, base64 } = await page.evaluate(async (src) => {
+    let source = Module.canvas;
+    if (src) {
+      source = new Image();
+      source.src = src;
+      await source.decode();
+    }
+    const c = document.createElement("canvas");
+    c.width = source.width;
+    c.height = source.height;
+    const g = c.getContext("2d");
+    g.drawImage(source, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let text = "";
+    for (let i = 0; i < px.length; i += 0x8000) text += String.fromCharCode(...px.subarray(i, i + 0x8000));
+    return { w: c.width, h: c.height, base64: btoa(text) };
+  }, pngUrl);
+  return { width: w, height: h, rgba: new Uint8Array(Buffer.from(base64, "base64")) };
 }
 
-// A PNG file's pixels (RGBA), decoded by the browser itself.
+// The canvas's pixels as the page shows them.
+export async function canvasPixels(page) {
+  return (await pagePixels(page)).rgba;
+}
+
+// A PNG file's pixels, decoded by the browser itself.
 export async function pngPixels(page, file) {
-  const url = "data:image/png;base64," + readFileSync(file).toString("base64");
-  const data = await page.evaluate(async (src) => {
-    const img = new Image();
-    img.src = src;
-    await img.decode();
-    const c = document.createElement("canvas");
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    return { w: img.width, h: img.height, px: Array.from(g.getImageData(0, 0, img.width, img.height).data) };
-  }, url);
-  return { width: data.w, height: data.h, rgba: Uint8Array.from(data.px) };
+  return pagePixels(page, "data:image/png;base64," + readFileSync(file).toString("base64"));
 }
 
 // How far two frames are apart: the mean absolute difference per channel
 // (0..255) and the share of pixels whose largest channel difference is
-// above `loud`. `rows`: how many rows from the top take part (all); `skip`:
-// a rectangle {x, y, w, h} that does not; `only`: a rectangle, the only part
-// that does.
-export function difference(a, b, { loud = 32, rows = Infinity, skip = null, only = null } = {}) {
+// above `loud`; `only`: a rectangle {x, y, w, h}, the only part compared.
+export function difference(a, b, { loud = 32, only = null } = {}) {
   if (a.length !== b.length) throw new Error(`sizes differ: ${a.length} and ${b.length}`);
-  let sum = 0, louder = 0, skipped = 0;
-  const end = Math.min(a.length, rows * kFrame.width * 4);
-  const inside = (r, x, y) => x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-  for (let i = 0; i < end; i += 4) {
-    if (skip || only) {
-      const x = (i / 4) % kFrame.width, y = Math.floor(i / 4 / kFrame.width);
-      if ((skip && inside(skip, x, y)) || (only && !inside(only, x, y))) {
-        skipped++;
-        continue;
+  const r = only || { x: 0, y: 0, w: kFrame.width, h: a.length / 4 / kFrame.width };
+  let sum = 0, louder = 0;
+  for (let y = r.y; y < r.y + r.h; y++) {
+    for (let i = (y * kFrame.width + r.x) * 4, end = i + r.w * 4; i < end; i += 4) {
+      let most = 0;
+      for (let c = 0; c < 3; c++) {
+        const d = Math.abs(a[i + c] - b[i + c]);
+        sum += d;
+        most = Math.max(most, d);
       }
+      if (most > loud) louder++;
     }
-    let most = 0;
-    for (let c = 0; c < 3; c++) {
-      const d = Math.abs(a[i + c] - b[i + c]);
-      sum += d;
-      most = Math.max(most, d);
-    }
-    if (most > loud) louder++;
   }
-  const pixels = end / 4 - skipped;
+  const pixels = r.w * r.h;
   return { mean: sum / (pixels * 3), loudShare: louder / pixels };
 }
 
 // Runs the desktop player headless on a script and returns its dump folder.
+// storeSeed: a store.json file, or the keys and values themselves.
 export function desktopSession(script, frames, storeSeed) {
   const dir = mkdtempSync(join(tmpdir(), "tarvex-web-desktop-"));
   writeFileSync(join(dir, "session.script"), script);
+  if (storeSeed && typeof storeSeed === "object") {
+    writeFileSync(join(dir, "seed.json"), JSON.stringify(storeSeed));
+    storeSeed = join(dir, "seed.json");
+  }
   const args = ["--headless", "--frame", `${kFrame.width}x${kFrame.height}`, "--seed", String(kSeed),
     "--clock", String(kClock), "--lang", "en", "--frames", String(frames),
     "--script", join(dir, "session.script"), "--data-dir", join(dir, "data"),
@@ -196,6 +206,7 @@ export function desktopSession(script, frames, storeSeed) {
     dir,
     frame: (n) => join(dir, "dumps", `frame-${String(n).padStart(6, "0")}.png`),
     store: join(dir, "dumps", "store.json"),
+    storeEntries: () => JSON.parse(readFileSync(join(dir, "dumps", "store.json"), "utf8")),
     hostCalls: () => readFileSync(join(dir, "dumps", "host.jsonl"), "utf8").trim().split("\n")
       .map((line) => JSON.parse(line)),
     remove: () => rmSync(dir, { recursive: true, force: true }),
