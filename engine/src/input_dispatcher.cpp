@@ -78,7 +78,8 @@ struct InputDispatcher::Impl {
 
     // A touch for a new finger, holding one reference for the dispatcher.
     Touch* newTouch(int id, Vec2 location) {
-        for (std::size_t i = 0; i < spare.size(); ++i) {
+        // The most recently ended first: the one a finger just let go of.
+        for (std::size_t i = spare.size(); i-- > 0;) {
             Touch* touch = spare[i];
             // Held elsewhere (a widget kept it, or it waits in the release
             // pool): it stays as it is.
@@ -157,7 +158,25 @@ struct InputDispatcher::Impl {
 };
 
 InputDispatcher::InputDispatcher() : impl_(new Impl) {
+    // Room for a few fingers and a screen's worth of listeners up front, so
+    // that the first touches of a session (a run's first tap and flick) do
+    // not grow the lists mid-frame.
+    constexpr std::size_t kFingers = 4;
+    constexpr std::size_t kListeners = 32;
+    constexpr std::size_t kNestedCallbacks = 2;
     impl_->spare.reserve(Impl::kSpareTouches);
+    // Two fingers' touches made now: the run's first tap and flick reuse them.
+    constexpr int kTouchesMadeAhead = 2;
+    for (int i = 0; i < kTouchesMadeAhead; ++i) {
+        Touch* touch = new Touch();
+        impl_->spare.push_back(touch);
+    }
+    impl_->claims.reserve(kFingers * 4);
+    impl_->active.reserve(kFingers);
+    impl_->ordered.reserve(kListeners);
+    impl_->roots.reserve(kListeners);
+    for (std::size_t i = 0; i < kNestedCallbacks; ++i)
+        impl_->scratch.emplace_back().reserve(kListeners);
 }
 
 InputDispatcher::~InputDispatcher() {

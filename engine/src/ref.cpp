@@ -16,6 +16,25 @@ Ref* Ref::autorelease() {
     return this;
 }
 
+namespace {
+// Objects autoreleased in one frame that the pool holds without growing:
+// a frame that makes a few more than the last (a touch, a pick-up) must
+// not allocate for the pool itself.
+constexpr std::size_t kPoolRoom = 256;
+std::vector<Ref*>& drainingObjects() {
+    static std::vector<Ref*> draining = [] {
+        std::vector<Ref*> v;
+        v.reserve(kPoolRoom);
+        return v;
+    }();
+    return draining;
+}
+}  // namespace
+
+ReleasePool::ReleasePool() {
+    objects_.reserve(kPoolRoom);
+}
+
 ReleasePool& ReleasePool::current() {
     static ReleasePool pool;
     return pool;
@@ -25,7 +44,7 @@ void ReleasePool::drain() {
     // Destructors may autorelease more objects; those go into the emptied
     // vector and are handled by the next round. Swapping two vectors keeps
     // both capacities, so a steady frame allocates nothing here.
-    static std::vector<Ref*> draining;
+    std::vector<Ref*>& draining = drainingObjects();
     while (!objects_.empty()) {
         std::swap(objects_, draining);
         for (Ref* object : draining) object->release();

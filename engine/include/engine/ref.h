@@ -40,6 +40,7 @@ private:
 // every frame; tests and tools that run no frames may drain it by hand.
 class ReleasePool {
 public:
+    ReleasePool();
     static ReleasePool& current();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();
