@@ -1,7 +1,9 @@
 // The start's floor: the least a start to a drawn, saved title frame needs.
 // Opens the headless player's renderer (the GLES renderer on EGL, into a
 // frame target of the device's size), decodes one PNG (the title picture),
-// draws it, reads the frame back and writes it as a PNG, then exits.
+// draws it over the whole design area (a frame as full as the title's, so
+// that the written picture costs what the title's does to compress), reads
+// the frame back and writes it as a PNG, then exits.
 // scripts/start-time.sh times its launches beside the player's.
 //   start_floor OUT.png [ASSET_DIR]
 #include <cstdio>
@@ -53,13 +55,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "start_floor: cannot decode %s/%s\n", assets.c_str(), kPicture);
         return 1;
     }
-    const float w = float(image->width), h = float(image->height);
     eng::Texture* texture = eng::Texture::createFromPixels(image->width, image->height,
                                                            std::move(image->rgba), kPicture);
 
     eng::View* view = eng::View::create("floor", eng::Size(kFrameWidth, kFrameHeight));
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ShowAll);
     eng::DrawList list;
+    const float w = kDesignWidth, h = kDesignHeight;
     const eng::Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     list.addQuad(texture, corners, uv, eng::Color4B(255, 255, 255, 255), nullptr);
