@@ -67,9 +67,9 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
     const eng::Scene* scene = session.engine().director().getRunningScene();
     if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
     if (shooter_) {
-        auto pixels = shooter_->shoot(session, error);
-        if (!pixels) return false;
-        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(*pixels));
+        std::vector<std::uint8_t> pixels = pictures_->spareBuffer();
+        if (!shooter_->shoot(session, pixels, error)) return false;
+        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(pixels));
     }
     lastFrame_ = frame;
     wroteAny_ = true;
