@@ -77,7 +77,14 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
 }
 
 bool DumpWriter::writeEnd(Session& session, std::string* error) {
-    if (!picturesWritten(pictures_.get(), error)) return false;
+    return finishPictures(error) && writeEndFiles(session, error);
+}
+
+bool DumpWriter::finishPictures(std::string* error) {
+    return picturesWritten(pictures_.get(), error);
+}
+
+bool DumpWriter::writeEndFiles(Session& session, std::string* error) {
     if (!writeTextFile(dir_ + "/store.json", storeDumpText(session.engine().store().entries()),
                        error)) {
         return false;
