@@ -219,7 +219,9 @@ void DefaultLayer::policyCallback(eng::Ref*) {
 }
 
 void DefaultLayer::preloadAndLeave() {
-    // One pass decodes every image on several threads.
+    // The title's images decode in the background while one pass decodes the
+    // run's on several threads.
+    TitleLayer::prefetchImages();
     eng::SpriteFrameCache::get().addSpriteFramesWithFiles(
         {std::begin(kSpriteSheets), std::end(kSpriteSheets)},
         {std::begin(kTextures), std::end(kTextures)});

@@ -13,19 +13,13 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "harness/harness.h"
-#include "run/game_layer.h"
-#include "services/helper.h"
+#include "run_session.h"
 
 namespace {
 
 constexpr int kFramesPerSecond = 60;
 constexpr int kGameSeconds = 10 * 60;
 constexpr float kDt = 1.f / float(kFramesPerSecond);
-constexpr int kJumpEvery = 47;  // frames; not a multiple of the flick period
-constexpr int kFlickEvery = 113;
-constexpr int kFlickMoves = 4;
-constexpr float kFlickDistance = 100.f;
 // A much-coin item at rank 4 pays this many coins at once; a frame's coins
 // can never add up to it, so a jump this large is an item pick-up.
 constexpr int kItemPayout = 1000;
@@ -51,71 +45,13 @@ struct Session {
     int coins = 0;
 };
 
-// Queues the bot's touches for the next frame: a tap in the band every
-// kJumpEvery frames and a flick every kFlickEvery frames, up from the near
-// lanes and down from the far one. Touches are handled by the director before
-// the next step, so their sounds are not part of the step.
-class Bot {
-public:
-    explicit Bot(GameLayer* run) : run_(run) {}
-    void queue(eng::Director& director, int frame) {
-        if (frame % kJumpEvery == 0) {
-            director.touchDown(1, {320.f, 100.f});
-            jumpUp_ = true;
-        } else if (jumpUp_) {
-            director.touchUp(1, {320.f, 100.f});
-            jumpUp_ = false;
-        }
-        const int phase = frame % kFlickEvery;
-        const eng::Vec2 from{320.f, 700.f};
-        if (phase == 0) {
-            direction_ = run_->currentLane == 2 ? -1.f : 1.f;
-            director.touchDown(2, from);
-        } else if (phase <= kFlickMoves) {
-            const float dy = direction_ * kFlickDistance * float(phase) / float(kFlickMoves);
-            director.touchMove(2, from + eng::Vec2(0.f, dy));
-        } else if (phase == kFlickMoves + 1) {
-            director.touchUp(2, from + eng::Vec2(0.f, direction_ * kFlickDistance));
-        }
-    }
-
-private:
-    GameLayer* run_;
-    bool jumpUp_ = false;
-    float direction_ = 1.f;
-};
-
-void holdEffects(GameLayer* run) {
-    run->invincibleOn = true;
-    run->invincibleFade = 0.f;
-    run->invincibleLength = 1 << 30;
-    run->noHoleOn = true;
-    run->noHoleFade = 0.f;
-    run->noHoleLength = 1 << 30;
-}
+using Bot = tvx::bench::RunBot;
+using tvx::bench::holdEffects;
 
 Session playTenMinutes(bool sound) {
     tvx::test::Harness h(eng::Size(1080, 1920), eng::Size(640, 1136));
-    for (const char* sheet : {"runner.plist", "wings.plist", "coin_images.plist", "bullet.plist"}) {
-        eng::SpriteFrameCache::get().addSpriteFramesWithFile(sheet);
-    }
-    Helper::setMuteSe(!sound);
-    Helper::setMuteMe(!sound);
-    // Gold coins and much-coin items: every pick-up changes the coin count,
-    // which is how a pick-up frame is told apart.
-    Helper::setRank(0, 4);
-    Helper::setRank(1, 4);
-    h.run(GameLayer::sceneWithInt(1));
-    GameLayer* run = nullptr;
-    for (eng::Node* child : h.scene()->getChildren()) {
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) run = layer;
-    }
+    GameLayer* run = tvx::bench::startHeldRun(h, sound);
     if (!run) return {};
-    while (run->introActive) h.step();
-    holdEffects(run);
-    // The benchmark calls the step itself so that only the step is timed;
-    // the director still runs input, actions, drawing and the release pool.
-    run->unschedule(&GameLayer::startGame);
 
     Bot bot(run);
     Session session;

@@ -67,9 +67,9 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
     const eng::Scene* scene = session.engine().director().getRunningScene();
     if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
     if (shooter_) {
-        auto pixels = shooter_->shoot(session, error);
-        if (!pixels) return false;
-        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(*pixels));
+        std::vector<std::uint8_t> pixels = pictures_->spareBuffer();
+        if (!shooter_->shoot(session, pixels, error)) return false;
+        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(pixels));
     }
     lastFrame_ = frame;
     wroteAny_ = true;
@@ -77,7 +77,14 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
 }
 
 bool DumpWriter::writeEnd(Session& session, std::string* error) {
-    if (!picturesWritten(pictures_.get(), error)) return false;
+    return finishPictures(error) && writeEndFiles(session, error);
+}
+
+bool DumpWriter::finishPictures(std::string* error) {
+    return picturesWritten(pictures_.get(), error);
+}
+
+bool DumpWriter::writeEndFiles(Session& session, std::string* error) {
     if (!writeTextFile(dir_ + "/store.json", storeDumpText(session.engine().store().entries()),
                        error)) {
         return false;

@@ -35,6 +35,12 @@ public:
     // writeEnd, which waits for them all.
     bool writeFrame(Session& session, std::uint64_t frame, std::string* error);
     bool writeEnd(Session& session, std::string* error);
+    // store.json and host.jsonl without waiting for the pictures, which go on
+    // being written while the caller tears the session and the renderer
+    // down; finishPictures() then waits for them and says whether all were
+    // written.
+    bool writeEndFiles(Session& session, std::string* error);
+    bool finishPictures(std::string* error);
     const std::string& dir() const { return dir_; }
     std::uint64_t lastFrameWritten() const { return lastFrame_; }
     bool wroteAny() const { return wroteAny_; }

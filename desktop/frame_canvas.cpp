@@ -53,13 +53,19 @@ void FrameCanvas::draw(const eng::DrawList& game, const eng::View& gameView,
 
 std::vector<std::uint8_t> FrameCanvas::readPixels() {
     std::vector<std::uint8_t> px;
+    readPixels(px);
+    return px;
+}
+
+void FrameCanvas::readPixels(std::vector<std::uint8_t>& rgba) {
     if (gles_) {
         device_.makeCurrent();
-        gles_->readPixels(*target_, px);
+        gles_->readPixels(*target_, rgba);
     } else if (software_) {
-        px = software_->readPixels();
+        software_->readPixels(rgba);
+    } else {
+        rgba.clear();
     }
-    return px;
 }
 
 void FrameCanvas::present() {

@@ -39,6 +39,9 @@ public:
               const eng::View& overlayView);
     // The frame, RGBA rows top to bottom.
     std::vector<std::uint8_t> readPixels();
+    // The same into `rgba`: a buffer of the frame's size is reused as it is,
+    // with no allocation and no clearing before the read.
+    void readPixels(std::vector<std::uint8_t>& rgba);
     // Shows the frame scaled into the window, centred on grey, and swaps.
     void present();
     // Where present() put the frame in window pixels (for mouse mapping).

@@ -176,14 +176,19 @@ void FrameRenderer::purgeUnused() {
 }
 
 std::vector<std::uint8_t> FrameRenderer::readPixels() {
-    std::vector<std::uint8_t> pixels(std::size_t(width_) * std::size_t(height_) * 4);
+    std::vector<std::uint8_t> pixels;
+    readPixels(pixels);
+    return pixels;
+}
+
+void FrameRenderer::readPixels(std::vector<std::uint8_t>& pixels) {
+    pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
     bindFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
                              width_ * 4) != 0) {
         std::fprintf(stderr, "renderer: cannot read the frame back: %s\n", SDL_GetError());
     }
-    return pixels;
 }
 
 void FrameRenderer::present() {

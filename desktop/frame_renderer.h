@@ -34,6 +34,9 @@ public:
     // Waits for the drawing to finish and reads the frame back, RGBA rows top
     // to bottom.
     std::vector<std::uint8_t> readPixels();
+    // The same into `rgba`, resized to the frame (kept as it is when it
+    // already has that size).
+    void readPixels(std::vector<std::uint8_t>& rgba);
     // Draws the frame image scaled into the window's back buffer, centred,
     // and presents it.
     void present();

@@ -129,10 +129,21 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
             if (!final || !dumps->wroteAny() || dumps->lastFrameWritten() != frame) {
                 if (!dumps->writeFrame(s, frame, error)) return false;
             }
-            return !final || dumps->writeEnd(s, error);
+            return !final || dumps->writeEndFiles(s, error);
         };
     }
-    const HeadlessOutcome outcome = runHeadlessJob(job, makeApp);
+    HeadlessOutcome outcome = runHeadlessJob(job, makeApp);
+    if (dumps) {
+        // The last pictures are still being compressed: the renderer closes
+        // meanwhile (the session is gone already), then they are waited for.
+        shooter.reset();
+        Screenshooter::closeDevice();
+        std::string why;
+        if (!dumps->finishPictures(&why) && outcome.ok) {
+            outcome.ok = false;
+            outcome.error = why;
+        }
+    }
     if (!outcome.ok) {
         std::fprintf(stderr, "tarvex: %s\n", outcome.error.c_str());
         return 1;

@@ -24,6 +24,14 @@ void PngWorkers::write(std::string path, int width, int height, std::vector<std:
     changed_.notify_all();
 }
 
+std::vector<std::uint8_t> PngWorkers::spareBuffer() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<std::uint8_t> buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+}
+
 bool PngWorkers::finish(std::string* failedPath) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
@@ -48,6 +56,7 @@ void PngWorkers::run() {
         lock.lock();
         --busy_;
         if (!ok && firstFailure_.empty()) firstFailure_ = job.path;
+        if (spare_.size() < kMaxSpare) spare_.push_back(std::move(job.rgba));
         changed_.notify_all();
     }
 }

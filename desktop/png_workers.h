@@ -23,12 +23,18 @@ public:
 
     // Queues the picture; waits while the queue is full.
     void write(std::string path, int width, int height, std::vector<std::uint8_t> rgba);
+    // A buffer a written picture no longer needs (empty when none is free
+    // yet): reading the next frame into it takes no allocation and touches
+    // no fresh page, where a new frame-sized buffer costs both.
+    std::vector<std::uint8_t> spareBuffer();
     // Waits until every queued picture is written. False, with the path of
     // the first picture that could not be written, when one failed.
     bool finish(std::string* failedPath);
 
     static constexpr int kThreads = 3;
     static constexpr std::size_t kMaxQueued = 3;  // pictures, besides those being encoded
+    // Enough for every picture that can be in flight at once.
+    static constexpr std::size_t kMaxSpare = kThreads + kMaxQueued + 1;
 
 private:
     struct Job {
@@ -41,6 +47,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;
+    std::vector<std::vector<std::uint8_t>> spare_;
     int busy_ = 0;
     bool stopping_ = false;
     std::string firstFailure_;

@@ -66,9 +66,15 @@ Screenshooter::~Screenshooter() = default;
 
 std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
                                                               std::string* error) {
+    std::vector<std::uint8_t> rgba;
+    if (!shoot(session, rgba, error)) return std::nullopt;
+    return rgba;
+}
+
+bool Screenshooter::shoot(Session& session, std::vector<std::uint8_t>& rgba, std::string* error) {
     if (!canvas_) {
         RenderDevice* d = device(error);
-        if (!d) return std::nullopt;
+        if (!d) return false;
         canvas_ = std::make_unique<FrameCanvas>(*d, width_, height_);
         overlay_ = std::make_unique<HostOverlay>(width_, height_);
     }
@@ -76,13 +82,14 @@ std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
         if (error)
             *error = "no renderer for a " + std::to_string(width_) + "x" + std::to_string(height_) +
                      " frame";
-        return std::nullopt;
+        return false;
     }
     eng::Director& director = session.engine().director();
     const eng::DrawList& overlay =
         overlay_->build(session.host().ads(), session.host().footerAdHeight());
     canvas_->draw(director.drawList(), *director.getView(), overlay, overlay_->view());
-    return canvas_->readPixels();
+    canvas_->readPixels(rgba);
+    return true;
 }
 
 }  // namespace tarvex::desktop

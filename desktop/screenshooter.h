@@ -42,6 +42,9 @@ public:
 
     // RGBA pixels of the session's current frame, or nullopt with the reason.
     std::optional<std::vector<std::uint8_t>> shoot(Session& session, std::string* error);
+    // The same into `rgba`, reusing its memory when it already holds a
+    // frame of this size. False with the reason when nothing could be drawn.
+    bool shoot(Session& session, std::vector<std::uint8_t>& rgba, std::string* error);
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -77,6 +77,21 @@ TitleLayer* TitleLayer::create() {
     return layer;
 }
 
+const std::vector<std::string>& TitleLayer::firstFrameImages() {
+    static const std::vector<std::string> images{
+        // The title's own.
+        "small_button.png", "new_icon.png", "title_back3.png",
+        // Its demo run's sky, buildings, controls and road.
+        "back_sky_1.png", "back_sky_2.png", "back_sky_3.png", "back_sky_4.png", "back_bl_2.png",
+        "back_bl_1.png", "pause_btn.png", "jump.png", "winglabel.png", "building.png", "window.png",
+        "noholeroad.png", "swipe.png", "heart.png"};
+    return images;
+}
+
+void TitleLayer::prefetchImages() {
+    eng::TextureCache::get().prefetchImages(firstFrameImages());
+}
+
 bool TitleLayer::hasRecommendButton() {
     // Any identifier but the never-received "-" is a new app, the empty one too.
     return Helper::getNewAppId() != "-";

@@ -1,6 +1,9 @@
 #pragma once
 // The title screen: the game's name and records over a self-playing demo run,
 // with the way into the menu, the newest app's notice and the other games.
+#include <string>
+#include <vector>
+
 #include "app/host_news_listener.h"
 #include "engine/all.h"
 
@@ -46,6 +49,12 @@ public:
     // The title's rules, for its builders and tests.
     static bool hasRecommendButton();
     static bool recordLineIsWhite(float visibleHeight, int bestDistance);
+    // The images the title and its demo run always load before their first
+    // frame, in the order they ask for them.
+    static const std::vector<std::string>& firstFrameImages();
+    // Starts decoding those on helper threads, so that building the title
+    // finds them ready (see eng::TextureCache::prefetchImages).
+    static void prefetchImages();
 
 protected:
     TitleLayer() = default;

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The performance report: one table of the figures and their targets, each
-# measured by a program in the repo.
-#   frame step, allocations   bench/run_bench (ten minutes of a run, muted)
+# measured by a program in the repo, then each figure that has a floor (a
+# plain program doing the same work, measured in the same run) beside it.
+#   frame step, allocations   bench/run_bench (ten minutes of a run, muted);
+#                             allocations per kind of frame from its counters
+#   run frame vs its floor    bench/run_frame_bench (the whole director frame
+#                             and the floor, alternating frame by frame)
+#   engine frame vs its floor bench/engine_bench (300 to 10,000 sprites)
 #   render time               bench/render_bench BM_RenderRunSceneGles, 1080 x 1920,
 #                             beside BM_RenderRunSceneSdl (SDL's renderer on the
 #                             same frame, in the same run)
-#   start                     scripts/start-time.sh (median of launches)
+#   start vs its floor        scripts/start-time.sh (launches alternating with
+#                             bench/start_floor's)
 #   peak memory               a 10-minute headless session of the soak bot,
 #                             VmHWM from the player's --memory-log
 #   store write               bench/store_bench BM_StoreDurableWrite
@@ -20,7 +26,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_DESKTOP=ON \
         -DTARVEX_BUILD_TESTS=ON -DTARVEX_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" --target tarvex run_bench render_bench store_bench engine_bench -j"${JOBS:-6}" >/dev/null
+cmake --build "$build" --target tarvex run_bench run_frame_bench start_floor render_bench \
+    store_bench engine_bench -j"${JOBS:-6}" >/dev/null
 
 work=$(mktemp -d -t tarvex-perf-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -28,6 +35,8 @@ trap 'rm -rf "$work"' EXIT
 echo "measuring (a few minutes)..." >&2
 "$build/bench/run_bench" --benchmark_filter=BM_RunTenMinutesMuted --benchmark_format=json \
     >"$work/run.json" 2>/dev/null
+"$build/bench/run_frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/run_frame.json" 2>/dev/null
 "$build/bench/render_bench" --benchmark_filter='BM_RenderRunScene(Gles|Sdl)' \
     --benchmark_enable_random_interleaving=true --benchmark_format=json \
     >"$work/render.json" 2>/dev/null
@@ -38,7 +47,8 @@ echo "measuring (a few minutes)..." >&2
 "$build/bench/engine_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_format=json \
     >"$work/engine.json" 2>/dev/null
-start_ms=$("$root/scripts/start-time.sh" "$build/desktop/tarvex" 2>/dev/null)
+read -r start_ms start_floor_ms start_ratio < <(START_FLOOR="$build/bench/start_floor" \
+    "$root/scripts/start-time.sh" "$build/desktop/tarvex" 2>/dev/null)
 
 frames=36000
 printf '{"pass_gdpr_notice": true, "version": "1.0.0", "review": 1, "coin": 200000}\n' \
@@ -49,10 +59,11 @@ python3 "$root/scripts/soak_script.py" "$frames" >"$work/session.script"
     --store-seed "$work/seed.json" --script "$work/session.script" --data-dir "$work/data" \
     --memory-log "$work/memory.jsonl" >/dev/null
 
-python3 - "$work" "$start_ms" <<'PY'
+python3 - "$work" "$start_ms" "$start_floor_ms" "$start_ratio" <<'PY'
 import json, sys
 
-work, start_ms = sys.argv[1], float(sys.argv[2])
+work = sys.argv[1]
+start_ms, start_floor_ms, start_ratio = map(float, sys.argv[2:5])
 
 def benchmarks(name):
     with open(f"{work}/{name}.json", encoding="utf-8") as f:
@@ -109,6 +120,37 @@ print("frame step = the run's own step; whole frame = the director's step around
       "actions, the draw list, the release pool), which allocates for a touch and when a\n"
       "label's text changes")
 print(f"render_bench: {render.get('label', '')}; beside {render_sdl.get('label', '')}")
+
+# Allocations per frame of each kind run_bench tells apart (those it counts).
+print()
+print(f"{'allocations per frame, by kind':36} {'frames':>10} {'step':>10} {'whole':>10}")
+for kind in ("quiet", "lay", "pickup", "item", "text"):
+    frames_of_kind = run.get(f"{kind}_frames")
+    if frames_of_kind is None or f"{kind}_allocs" not in run:
+        continue
+    per = lambda key: run[key] / frames_of_kind if frames_of_kind else float("nan")
+    whole = f"{per(kind + '_frame_allocs'):10.3g}" if f"{kind}_frame_allocs" in run else f"{'-':>10}"
+    print(f"{kind:>36} {int(frames_of_kind):>10} {per(kind + '_allocs'):10.3g} {whole}")
+
+# Each figure beside its floor: a plain program doing the same work, measured
+# in the same run.
+run_frame = aggregate("run_frame", "median")
+print()
+print(f"{'figure beside its floor':36} {'today':>10} {'floor':>10} {'ratio':>7} {'target':>7}")
+def beside(figure, today, floor, unit, ratio=None, target=None):
+    ratio = today / floor if ratio is None else ratio
+    goal = f"<= {target}" if target else "-"
+    print(f"{figure:36} {today:>7.4g} {unit:2} {floor:>7.4g} {unit:2} {ratio:>7.2f} {goal:>7}")
+beside("whole frame of a run", run_frame["run_median_us"], run_frame["floor_median_us"], "µs",
+       run_frame["ratio"], 1.5)
+beside("start to the first title frame", start_ms, start_floor_ms, "ms", start_ratio, 1.1)
+print(f"{'GLES render vs SDL render':36} {render['real_time']:>7.4g} ms "
+      f"{render_sdl['real_time']:>7.4g} ms {render['real_time'] / render_sdl['real_time']:>7.2f} "
+      f"{'<= 1.1':>7}")
+print("run frame: medians over 36,000 frames alternating with the floor's (move 40 pieces, test\n"
+      "40 boxes, write the frame's 24 quads with its textures); start: medians of launches\n"
+      "alternating with the floor's (the same renderer on EGL, one PNG decoded, drawn, read\n"
+      "back, written), the ratio the median of the pairs'")
 
 print()
 medians = {b["run_name"]: b["real_time"] for b in benchmarks("engine")

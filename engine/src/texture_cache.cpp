@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/log.h"
@@ -11,13 +13,82 @@ namespace {
 // Enough to hide most of a start's decoding; more only contend for memory.
 constexpr std::size_t kMaxDecodeThreads = 4;
 
+std::size_t decodeThreadsFor(std::size_t files) {
+    return std::min<std::size_t>(
+        {kMaxDecodeThreads, std::max(1u, std::thread::hardware_concurrency()), files});
+}
+
 }  // namespace
+
+// Files decoded on helper threads while the engine thread goes on; each
+// result is handed over once, to the engine thread, when the file is asked
+// for. Dropping the batch stops what has not started and waits for the rest.
+struct TextureCache::Prefetch {
+    Prefetch(const Files& files, std::vector<std::string> names)
+        : files_(files), names_(std::move(names)), results_(names_.size()), done_(names_.size()) {
+        for (std::size_t t = 0; t < decodeThreadsFor(names_.size()); ++t)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~Prefetch() {
+        cancelled_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+    Prefetch(const Prefetch&) = delete;
+    Prefetch& operator=(const Prefetch&) = delete;
+
+    const std::vector<std::string>& names() const { return names_; }
+    Decoded take(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return bool(done_[i]); });
+        return std::move(results_[i]);
+    }
+
+private:
+    void work() {
+        for (std::size_t i; !cancelled_ && (i = next_.fetch_add(1)) < names_.size();) {
+            Decoded d = readAndDecode(files_, names_[i]);
+            {
+                std::lock_guard lock(mutex_);
+                results_[i] = std::move(d);
+                done_[i] = true;
+            }
+            finished_.notify_all();
+        }
+    }
+
+    const Files& files_;
+    const std::vector<std::string> names_;
+    std::vector<Decoded> results_;    // guarded by mutex_ until done_
+    std::vector<std::uint8_t> done_;  // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> cancelled_{false};
+    std::vector<std::thread> threads_;
+};
+
+TextureCache::Decoded TextureCache::readAndDecode(const Files& files, const std::string& file) {
+    Decoded d;
+    std::optional<std::vector<std::uint8_t>> bytes = files.readBytes(file);
+    d.found = bytes.has_value();
+    if (bytes) d.image = decodePngPixels(*bytes);
+    return d;
+}
+
+std::optional<TextureCache::Decoded> TextureCache::takePrefetched(const std::string& file) {
+    auto it = prefetched_.find(file);
+    if (it == prefetched_.end()) return std::nullopt;
+    Decoded d = it->second.batch->take(it->second.index);
+    prefetched_.erase(it);
+    return d;
+}
 
 Texture* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
-    std::optional<std::vector<std::uint8_t>> bytes = Files::get().readBytes(file);
-    insert(file, bytes ? decodePngPixels(*bytes) : std::nullopt, bytes.has_value());
+    std::optional<Decoded> d = takePrefetched(file);
+    if (!d) d = readAndDecode(Files::get(), file);
+    insert(file, std::move(d->image), d->found);
     return textures_.at(file);
 }
 
@@ -27,29 +98,40 @@ void TextureCache::addImages(const std::vector<std::string>& files) {
         if (!textures_.count(file) && std::find(todo.begin(), todo.end(), file) == todo.end())
             todo.push_back(file);
     }
-    struct Result {
-        std::optional<DecodedImage> image;
-        bool found = false;
-    };
-    std::vector<Result> results(todo.size());
+    std::vector<Decoded> results(todo.size());
+    std::vector<std::size_t> decode;  // indices into todo not prefetched
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        if (!prefetched_.count(todo[i])) decode.push_back(i);
+    }
     // Reading and decoding touch nothing shared; making textures does, so
     // that stays on this thread.
+    const Files& assets = Files::get();
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) {
-            std::optional<std::vector<std::uint8_t>> bytes = Files::get().readBytes(todo[i]);
-            results[i].found = bytes.has_value();
-            if (bytes) results[i].image = decodePngPixels(*bytes);
-        }
+        for (std::size_t k; (k = next.fetch_add(1)) < decode.size();)
+            results[decode[k]] = readAndDecode(assets, todo[decode[k]]);
     };
-    const std::size_t helpers = std::min<std::size_t>(
-        {kMaxDecodeThreads, std::thread::hardware_concurrency(), todo.size()});
     std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < helpers; ++t) threads.emplace_back(work);
+    for (std::size_t t = 1; t < decodeThreadsFor(decode.size()); ++t) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
-    for (std::size_t i = 0; i < todo.size(); ++i)
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        if (std::optional<Decoded> d = takePrefetched(todo[i])) results[i] = std::move(*d);
         insert(todo[i], std::move(results[i].image), results[i].found);
+    }
+}
+
+void TextureCache::prefetchImages(const std::vector<std::string>& files) {
+    std::vector<std::string> todo;
+    for (const std::string& file : files) {
+        if (!textures_.count(file) && !prefetched_.count(file) &&
+            std::find(todo.begin(), todo.end(), file) == todo.end())
+            todo.push_back(file);
+    }
+    if (todo.empty()) return;
+    auto batch = std::make_shared<Prefetch>(Files::get(), std::move(todo));
+    for (std::size_t i = 0; i < batch->names().size(); ++i)
+        prefetched_.emplace(batch->names()[i], Prefetched{batch, i});
 }
 
 void TextureCache::insert(const std::string& file, std::optional<DecodedImage> image, bool found) {
@@ -74,6 +156,7 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
 }
 
 void TextureCache::removeAllTextures() {
+    prefetched_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }

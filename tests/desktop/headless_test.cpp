@@ -105,6 +105,24 @@ TEST(Headless, WritesTheDumpsOfEveryDumpAndOfTheEnd) {
     EXPECT_EQ(calls[2]["frame"], 5);
 }
 
+// The end's picture is still being compressed while the session and the
+// renderer close: one that cannot be written still fails the command, named,
+// after the other pictures and the end's files were written.
+TEST(Headless, APictureThatCannotBeWrittenFailsTheCommandAtTheEnd) {
+    test::TempDir dir;
+    const std::string script = dir.write("s.script", "at 1 dump\n");
+    const std::string out = dir.file("out");
+    // A folder where the end's picture goes: it cannot be opened as a file.
+    std::filesystem::create_directories(out + "/frame-000003.png");
+    const Outcome r =
+        runHeadless({"--headless", "--frames", "4", "--clock", "1700000000", "--data-dir",
+                     dir.file("data"), "--script", script, "--dump-dir", out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("frame-000003.png"), std::string::npos) << r.err;
+    for (const char* name : {"frame-000001.png", "frame-000003.json", "store.json", "host.jsonl"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + name)) << name;
+}
+
 TEST(Headless, ThePictureIsTheLayoutSeenThroughTheView) {
     test::TempDir dir;
     const std::string script = dir.write("s.script", "at 2 tap 100 200\n");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "temp_dir.h"
 
@@ -53,6 +56,44 @@ TEST(PngWorkers, APictureThatCannotBeWrittenIsNamedOnce) {
     workers.write(dir.file("after.png"), 4, 4, solid(4, 4, 9));
     EXPECT_TRUE(workers.finish(&failed));
     EXPECT_TRUE(fs::exists(dir.file("after.png")));
+}
+
+// Buffers come back once their picture is written, as many as can be in
+// flight and no more, each the very memory handed over (no copy), and a
+// picture read into a reused buffer is written as from a fresh one.
+TEST(PngWorkers, WrittenPicturesHandTheirBuffersBackForReuse) {
+    TempDir dir;
+    PngWorkers workers;
+    EXPECT_TRUE(workers.spareBuffer().empty());
+    constexpr int kPictures = int(PngWorkers::kMaxSpare) + 3;
+    std::vector<const std::uint8_t*> handed;
+    for (int i = 0; i < kPictures; ++i) {
+        std::vector<std::uint8_t> rgba = solid(16, 8, std::uint8_t(i));
+        handed.push_back(rgba.data());
+        workers.write(dir.file("a" + std::to_string(i) + ".png"), 16, 8, std::move(rgba));
+    }
+    std::string failed;
+    ASSERT_TRUE(workers.finish(&failed));
+    std::vector<std::vector<std::uint8_t>> spares;
+    for (std::vector<std::uint8_t> b; !(b = workers.spareBuffer()).empty();)
+        spares.push_back(std::move(b));
+    ASSERT_EQ(spares.size(), PngWorkers::kMaxSpare);
+    for (const std::vector<std::uint8_t>& b : spares) {
+        EXPECT_EQ(b.size(), 16u * 8u * 4u);
+        EXPECT_NE(std::find(handed.begin(), handed.end(), b.data()), handed.end());
+    }
+
+    std::vector<std::uint8_t> reused = std::move(spares.front());
+    std::fill(reused.begin(), reused.end(), std::uint8_t(77));
+    workers.write(dir.file("reused.png"), 16, 8, std::move(reused));
+    workers.write(dir.file("fresh.png"), 16, 8, solid(16, 8, 77));
+    ASSERT_TRUE(workers.finish(&failed));
+    auto bytes = [&](const std::string& name) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes("fresh.png").empty());
+    EXPECT_EQ(bytes("reused.png"), bytes("fresh.png"));
 }
 
 }  // namespace

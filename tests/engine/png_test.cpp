@@ -182,6 +182,46 @@ TEST_F(TextureCacheTest, SeveralImagesAtOnceEnterInTheOrderGiven) {
     EXPECT_NE(lines[1].find("broken.png"), std::string::npos);
 }
 
+// A prefetch decodes ahead but fills nothing: each file enters the cache,
+// and logs, only when asked for, in the order asked, by addImage or
+// addImages alike; one never asked for stays out.
+TEST_F(TextureCacheTest, PrefetchedImagesEnterOnlyWhenAskedInTheOrderAsked) {
+    for (int i = 0; i < 6; ++i)
+        dir_.write("img" + std::to_string(i) + ".png",
+                   solidPng(i + 1, 1, std::uint8_t(i * 30), 0, 0));
+    eng::TextureCache& cache = eng::TextureCache::get();
+    cache.prefetchImages({"img0.png", "img1.png", "missing.png", "broken.png", "img2.png",
+                          "img3.png", "img5.png", "img1.png"});
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.getTextureForKey("img0.png"), nullptr);
+    eng::Texture* third = cache.addImage("img2.png");
+    eng::Texture* first = cache.addImage("img0.png");
+    EXPECT_TRUE(cache.addImage("broken.png")->isPlaceholder());
+    cache.addImages({"img4.png", "img1.png", "missing.png"});
+    EXPECT_EQ(cache.size(), 6u);
+    EXPECT_EQ(cache.getTextureForKey("img3.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("img5.png"), nullptr);
+    EXPECT_EQ(third->size(), eng::Size(3, 1));
+    EXPECT_EQ(third->pixels()[0], 60);
+    EXPECT_EQ(first->size(), eng::Size(1, 1));
+    eng::Texture* fifth = cache.getTextureForKey("img4.png");
+    eng::Texture* second = cache.getTextureForKey("img1.png");
+    ASSERT_NE(fifth, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->size(), eng::Size(2, 1));
+    EXPECT_LT(third->id(), first->id());
+    EXPECT_LT(first->id(), fifth->id());
+    EXPECT_LT(fifth->id(), second->id());
+    const auto lines = eng::recentLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
+    EXPECT_NE(lines[1].find("missing.png"), std::string::npos);
+    // Dropped with the cache's textures: asked for afterwards, read afresh.
+    cache.removeAllTextures();
+    dir_.write("img3.png", solidPng(9, 9, 0, 0, 0));
+    EXPECT_EQ(cache.addImage("img3.png")->size(), eng::Size(9, 9));
+}
+
 TEST_F(TextureCacheTest, RemoveAllLetsTheNextLoadReadTheFileAgain) {
     eng::TextureCache& cache = eng::TextureCache::get();
     eng::RefPtr<eng::Texture> first(cache.addImage("ok.png"));

@@ -75,6 +75,22 @@ protected:
     float bottomBlank() const { return Helper::getDownBlank(); }
 };
 
+// The prefetched images are those building the title loads, in the order it
+// loads them (texture ids count up in loading order): a name missing here
+// or out of order would be decoded in vain or waited for too early.
+TEST_F(TitleTest, ItsFirstFrameImagesAreTheOnesItLoadsInThatOrder) {
+    open();
+    const eng::TextureCache& cache = eng::TextureCache::get();
+    std::uint64_t last = 0;
+    for (const std::string& file : TitleLayer::firstFrameImages()) {
+        const eng::Texture* t = cache.getTextureForKey(file);
+        ASSERT_NE(t, nullptr) << file << " is not loaded by the title";
+        EXPECT_FALSE(t->isPlaceholder()) << file;
+        EXPECT_GT(t->id(), last) << file << " is loaded earlier than the list says";
+        last = t->id();
+    }
+}
+
 TEST_F(TitleTest, TheRecommendButtonExistsUnlessTheNewAppIsADash) {
     const struct {
         const char* newAppId;  // null: never written (reads "-")

@@ -4,6 +4,7 @@
 // result (files, sheets).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,14 +66,34 @@ public:
     // decoded on a few threads, then enter the cache in the order given (as
     // one addImage after another would, with the same log lines).
     void addImages(const std::vector<std::string>& files);
+    // Starts reading and decoding those not cached yet on a few threads and
+    // returns at once. Each enters the cache only when addImage or addImages
+    // names it (waiting for its decoding if need be), so the cache fills and
+    // logs in the order the code asks, as without a prefetch. What is never
+    // asked for is dropped with the cache's textures.
+    void prefetchImages(const std::vector<std::string>& files);
     Texture* getTextureForKey(const std::string& file) const;
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
     ~TextureCache();
 
 private:
+    struct Decoded {
+        std::optional<DecodedImage> image;
+        bool found = false;  // the file exists, decodable or not
+    };
+    struct Prefetch;
+    struct Prefetched {
+        std::shared_ptr<Prefetch> batch;
+        std::size_t index = 0;
+    };
+    static Decoded readAndDecode(const Files& files, const std::string& file);
+    // The prefetched result for the file, waiting for it; null when the file
+    // was not prefetched.
+    std::optional<Decoded> takePrefetched(const std::string& file);
     void insert(const std::string& file, std::optional<DecodedImage> image, bool found);
     std::map<std::string, Texture*> textures_;
+    std::map<std::string, Prefetched> prefetched_;
 };
 
 // Parses sheet text into frames (no texture binding); exposed for tests and
