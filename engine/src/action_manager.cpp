@@ -101,7 +101,7 @@ void ActionManager::tick(float dt) {
         e.action->retain();
         e.target->retain();
         e.action->step(dt);
-        if (entries_[i].action == e.action && e.action->isDone()) drop(i);
+        if (entries_[i].action == e.action && !e.action->endless_ && e.action->isDone()) drop(i);
         e.target->release();
         e.action->release();
     }

@@ -52,6 +52,21 @@ bool FiniteAction::isDone() const {
     return !firstTick_ && elapsed_ >= double(duration_);
 }
 
+// How sequences and repeats drive their parts: by direct calls, as every
+// part steps either the plain way or a sequence's.
+struct PartStepper {
+    static void step(FiniteAction* part, float dt) {
+        if (part->isSequence_)
+            static_cast<Sequence*>(part)->Sequence::step(dt);
+        else
+            part->FiniteAction::step(dt);
+    }
+    static bool isDone(const FiniteAction* part) {
+        return part->isSequence_ ? static_cast<const Sequence*>(part)->Sequence::isDone()
+                                 : part->FiniteAction::isDone();
+    }
+};
+
 // ---- MoveBy / MoveTo ---------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
@@ -189,7 +204,9 @@ void Animate::update(float t) {
 
 // ---- Sequence ----------------------------------------------------------------------------
 
-Sequence::Sequence() : FiniteAction(0.f) {}
+Sequence::Sequence() : FiniteAction(0.f) {
+    isSequence_ = true;
+}
 
 Sequence* Sequence::create(std::initializer_list<FiniteAction*> actions) {
     return create(std::vector<FiniteAction*>(actions));
@@ -237,11 +254,11 @@ void Sequence::advance(double dt) {
     while (index_ < actions_.size() && target_) {
         FiniteAction* part = actions_[index_];
         const double before = part->getElapsed();
-        part->step(static_cast<float>(left));
+        PartStepper::step(part, static_cast<float>(left));
         // A part may have stopped the whole sequence (a CallFunc that stops
         // its node's actions); nothing more may touch the target then.
         if (!target_) return;
-        if (!part->isDone()) return;
+        if (!PartStepper::isDone(part)) return;
         left = std::max(0.0, left - (double(part->getDuration()) - before));
         part->stop();
         if (++index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
@@ -272,6 +289,7 @@ void Sequence::stop() {
 
 RepeatForever::RepeatForever(FiniteAction* a) : inner_(a) {
     inner_->retain();
+    endless_ = true;
 }
 
 RepeatForever::~RepeatForever() {
@@ -293,15 +311,16 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
-    inner_->step(dt);
+    PartStepper::step(inner_, dt);
     // Restart with the time that ran past the end, so that loops keep their
     // phase (an animation's frames stay on the beat).
-    for (int wraps = 0; target_ && inner_->isDone() && wraps < kMaxWrapsPerStep; ++wraps) {
+    for (int wraps = 0; target_ && PartStepper::isDone(inner_) && wraps < kMaxWrapsPerStep;
+         ++wraps) {
         const double over = inner_->getElapsed() - double(inner_->getDuration());
         inner_->stop();
         inner_->startWithTarget(target_);
         if (over <= 0.0 || inner_->getDuration() <= 0.f) break;
-        inner_->step(static_cast<float>(over));
+        PartStepper::step(inner_, static_cast<float>(over));
     }
 }
 

@@ -140,11 +140,10 @@ void Sprite::updateUv() const {
 void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
     if (!texture_) return;
     const float w = textureRect_.size.width, h = textureRect_.size.height;
-    const Size& box = getContentSize();
     float x0 = frameOffset_.x, y0 = frameOffset_.y;
     // Flipping mirrors the picture inside the unchanged box.
-    if (flipX_) x0 = box.width - (x0 + w);
-    if (flipY_) y0 = box.height - (y0 + h);
+    if (flipX_) x0 = getContentSize().width - (x0 + w);
+    if (flipY_) y0 = getContentSize().height - (y0 + h);
     const Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x0 + w, y0}),
                              world.apply({x0 + w, y0 + h}), world.apply({x0, y0 + h})};
     if (uvRevision_ != texture_->revision()) updateUv();

@@ -32,6 +32,11 @@ protected:
     Action() = default;
     Node* target_ = nullptr;
     int tag_ = -1;
+    // Never done (RepeatForever): the manager need not ask after each step.
+    bool endless_ = false;
+
+private:
+    friend class ActionManager;
 };
 
 // An action that lasts `duration` seconds and maps elapsed time to a progress
@@ -56,6 +61,12 @@ protected:
     // for an action to end on the frame one expects.
     double elapsed_ = 0.0;
     bool firstTick_ = true;
+    // Only a sequence has a step() and isDone() of its own: knowing which
+    // it is, the containers call a part's directly, not through the vtable.
+    bool isSequence_ = false;
+
+private:
+    friend struct PartStepper;
 };
 
 class MoveBy : public FiniteAction {

@@ -63,12 +63,52 @@ public:
     const std::vector<DrawCommand>& commands() const { return commands_; }
 
 private:
-    void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count);
+    void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
+        // Filled in place: a command assembled on the stack and copied in is
+        // read back wider than it was written, which stalls the copy.
+        DrawCommand& cmd = commands_.emplace_back();
+        cmd.type = DrawCommand::Type::Triangles;
+        cmd.texture = texture;
+        cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size()) - count;
+        cmd.vertexCount = count;
+        cmd.source = source;
+    }
     bool culled(const Vec2* points, int count) const;
     Rect cull_;
     bool culling_ = false;
     std::vector<DrawVertex> vertices_;
     std::vector<DrawCommand> commands_;
 };
+
+// Inline: every sprite of a frame comes through here, and its corners are
+// still in registers when it is called.
+inline bool DrawList::culled(const Vec2* points, int count) const {
+    if (!culling_) return false;
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = points[i].x < minX ? points[i].x : minX;
+        maxX = maxX < points[i].x ? points[i].x : maxX;
+        minY = points[i].y < minY ? points[i].y : minY;
+        maxY = maxY < points[i].y ? points[i].y : maxY;
+    }
+    return maxX < cull_.minX() || minX > cull_.maxX() || maxY < cull_.minY() || minY > cull_.maxY();
+}
+
+inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
+                              Color4B color, const Node* source) {
+    if (culled(corners, 4)) return;
+    // Two triangles: (bl, br, tr) and (bl, tr, tl), written in place: the
+    // vector keeps its capacity between frames.
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + 6);
+    DrawVertex* v = vertices_.data() + first;
+    v[0] = {corners[0], uv[0], color};
+    v[1] = {corners[1], uv[1], color};
+    v[2] = {corners[2], uv[2], color};
+    v[3] = {corners[0], uv[0], color};
+    v[4] = {corners[2], uv[2], color};
+    v[5] = {corners[3], uv[3], color};
+    appendTriangles(texture, source, 6);
+}
 
 }  // namespace eng
