@@ -56,14 +56,15 @@ bool FiniteAction::isDone() const {
 // part steps either the plain way or a sequence's.
 struct PartStepper {
     static void step(FiniteAction* part, float dt) {
-        if (part->isSequence_)
+        if (part->shape_ == Action::Shape::Sequence)
             static_cast<Sequence*>(part)->Sequence::step(dt);
         else
             part->FiniteAction::step(dt);
     }
     static bool isDone(const FiniteAction* part) {
-        return part->isSequence_ ? static_cast<const Sequence*>(part)->Sequence::isDone()
-                                 : part->FiniteAction::isDone();
+        return part->shape_ == Action::Shape::Sequence
+                   ? static_cast<const Sequence*>(part)->Sequence::isDone()
+                   : part->FiniteAction::isDone();
     }
 };
 
@@ -205,7 +206,7 @@ void Animate::update(float t) {
 // ---- Sequence ----------------------------------------------------------------------------
 
 Sequence::Sequence() : FiniteAction(0.f) {
-    isSequence_ = true;
+    shape_ = Shape::Sequence;
 }
 
 Sequence* Sequence::create(std::initializer_list<FiniteAction*> actions) {
@@ -220,6 +221,7 @@ Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
         seq->actions_.push_back(a);
         seq->duration_ += a->getDuration();
     }
+    seq->current_ = seq->actions_.empty() ? nullptr : seq->actions_[0];
     return autoreleased(seq);
 }
 
@@ -238,7 +240,8 @@ void Sequence::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     index_ = 0;
     carry_ = 0.0;
-    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+    current_ = actions_.empty() ? nullptr : actions_[0];
+    if (current_) current_->startWithTarget(target);
 }
 
 void Sequence::step(float dt) {
@@ -251,8 +254,8 @@ void Sequence::step(float dt) {
 // next one in the same frame, and instant parts that follow run at once.
 void Sequence::advance(double dt) {
     double left = dt;
-    while (index_ < actions_.size() && target_) {
-        FiniteAction* part = actions_[index_];
+    while (current_ && target_) {
+        FiniteAction* part = current_;
         const double before = part->getElapsed();
         PartStepper::step(part, static_cast<float>(left));
         // A part may have stopped the whole sequence (a CallFunc that stops
@@ -261,12 +264,13 @@ void Sequence::advance(double dt) {
         if (!PartStepper::isDone(part)) return;
         left = std::max(0.0, left - (double(part->getDuration()) - before));
         part->stop();
-        if (++index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
+        current_ = ++index_ < actions_.size() ? actions_[index_] : nullptr;
+        if (current_) current_->startWithTarget(target_);
     }
 }
 
 bool Sequence::isDone() const {
-    return !firstTick_ && index_ >= actions_.size();
+    return !firstTick_ && !current_;
 }
 
 void Sequence::update(float t) {
@@ -281,7 +285,7 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (index_ < actions_.size()) actions_[index_]->stop();
+    if (current_) current_->stop();
     FiniteAction::stop();
 }
 
@@ -289,7 +293,7 @@ void Sequence::stop() {
 
 RepeatForever::RepeatForever(FiniteAction* a) : inner_(a) {
     inner_->retain();
-    endless_ = true;
+    shape_ = Shape::Repeat;
 }
 
 RepeatForever::~RepeatForever() {

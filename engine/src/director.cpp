@@ -42,7 +42,8 @@ Rect worldBounds(const Affine& world, Size size) {
 constexpr std::size_t kPrefetchAhead = 4;  // siblings
 constexpr float kCullMargin = 4.f;         // design units, more than a pixel at any scale
 
-DrawState stateOf(const Node* node, const DrawState& parent) {
+// Inlined into both visits: it runs for every node of every frame.
+[[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
     DrawState s;
     s.world = parent.world * node->nodeToParentTransform();
     s.opacity =

@@ -32,11 +32,15 @@ protected:
     Action() = default;
     Node* target_ = nullptr;
     int tag_ = -1;
-    // Never done (RepeatForever): the manager need not ask after each step.
-    bool endless_ = false;
+    // Which of the engine's step()s the action has. Knowing it, the manager
+    // and the containers call a part's step() and isDone() directly, not
+    // through the vtable, and a repeat is never asked whether it is done.
+    enum class Shape : std::uint8_t { Finite, Sequence, Repeat };
+    Shape shape_ = Shape::Finite;
 
 private:
     friend class ActionManager;
+    friend struct PartStepper;
 };
 
 // An action that lasts `duration` seconds and maps elapsed time to a progress
@@ -61,12 +65,6 @@ protected:
     // for an action to end on the frame one expects.
     double elapsed_ = 0.0;
     bool firstTick_ = true;
-    // Only a sequence has a step() and isDone() of its own: knowing which
-    // it is, the containers call a part's directly, not through the vtable.
-    bool isSequence_ = false;
-
-private:
-    friend struct PartStepper;
 };
 
 class MoveBy : public FiniteAction {
@@ -165,10 +163,13 @@ public:
     void stop() override;
 
 private:
+    friend class ActionManager;
     Sequence();
     void advance(double dt);
     std::vector<FiniteAction*> actions_;
     std::size_t index_ = 0;
+    // actions_[index_], or null past the end: one load fewer on each step.
+    FiniteAction* current_ = nullptr;
     double carry_ = 0.0;
 };
 
@@ -184,6 +185,7 @@ public:
     FiniteAction* inner() const { return inner_; }
 
 private:
+    friend class ActionManager;
     explicit RepeatForever(FiniteAction* a);
     FiniteAction* inner_;
 };
@@ -246,6 +248,7 @@ private:
     };
     void drop(std::size_t index);
     void compact();
+    void prefetchAhead(std::size_t i, std::size_t n) const;
     std::vector<Entry> entries_;
     bool ticking_ = false;
     bool hasHoles_ = false;

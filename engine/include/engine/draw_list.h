@@ -99,15 +99,18 @@ inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], con
     if (culled(corners, 4)) return;
     // Two triangles: (bl, br, tr) and (bl, tr, tl), written in place: the
     // vector keeps its capacity between frames.
+    // Read once: the vertex stores below could alias the arguments.
+    const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
+    const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
     const std::size_t first = vertices_.size();
     vertices_.resize(first + 6);
     DrawVertex* v = vertices_.data() + first;
-    v[0] = {corners[0], uv[0], color};
-    v[1] = {corners[1], uv[1], color};
-    v[2] = {corners[2], uv[2], color};
-    v[3] = {corners[0], uv[0], color};
-    v[4] = {corners[2], uv[2], color};
-    v[5] = {corners[3], uv[3], color};
+    v[0] = {c0, t0, color};
+    v[1] = {c1, t1, color};
+    v[2] = {c2, t2, color};
+    v[3] = {c0, t0, color};
+    v[4] = {c2, t2, color};
+    v[5] = {c3, t3, color};
     appendTriangles(texture, source, 6);
 }
 
