@@ -130,6 +130,11 @@ void ActionManager::tick(float dt) {
         // Copy: the vector may grow (and move) while the action steps.
         const Entry e = entries_[i];
         if (!e.action || !e.target->isRunning()) continue;
+        if (!e.action->callsOut_) {
+            e.action->step(dt);
+            if (e.action->shape_ != Action::Shape::Repeat && e.action->isDone()) drop(i);
+            continue;
+        }
         // Both may lose their last reference inside step() (a CallFunc that
         // removes its node); hold them until the step has returned.
         e.action->retain();

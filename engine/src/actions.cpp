@@ -61,6 +61,7 @@ struct PartStepper {
         else
             part->FiniteAction::step(dt);
     }
+    static bool callsOut(const Action* part) { return part->callsOut_; }
     static bool isDone(const FiniteAction* part) {
         return part->shape_ == Action::Shape::Sequence
                    ? static_cast<const Sequence*>(part)->Sequence::isDone()
@@ -220,6 +221,7 @@ Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
         a->retain();
         seq->actions_.push_back(a);
         seq->duration_ += a->getDuration();
+        seq->callsOut_ = seq->callsOut_ || PartStepper::callsOut(a);
     }
     seq->current_ = seq->actions_.empty() ? nullptr : seq->actions_[0];
     return autoreleased(seq);
@@ -293,6 +295,7 @@ void Sequence::stop() {
 
 RepeatForever::RepeatForever(FiniteAction* a) : inner_(a) {
     inner_->retain();
+    callsOut_ = PartStepper::callsOut(inner_);
     shape_ = Shape::Repeat;
 }
 
@@ -358,6 +361,7 @@ void CallFunc::update(float /*t*/) {
 
 EaseBackOut::EaseBackOut(FiniteAction* a) : FiniteAction(a->getDuration()), inner_(a) {
     inner_->retain();
+    callsOut_ = PartStepper::callsOut(inner_);
 }
 
 EaseBackOut::~EaseBackOut() {

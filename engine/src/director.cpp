@@ -40,7 +40,10 @@ Rect worldBounds(const Affine& world, Size size) {
 }
 
 constexpr std::size_t kPrefetchAhead = 4;  // siblings
-constexpr float kCullMargin = 4.f;         // design units, more than a pixel at any scale
+// What a frame reads of a sprite spans the first lines of the object.
+constexpr std::size_t kNodeLinesFetched = 4;
+constexpr std::size_t kCacheLine = 64;  // bytes
+constexpr float kCullMargin = 4.f;      // design units, more than a pixel at any scale
 
 // Inlined into both visits: it runs for every node of every frame.
 [[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
@@ -86,7 +89,11 @@ void visit(const Node* node, const DrawState& parent, DrawList& list) {
     // Nodes live wherever the heap put them: fetching a sibling ahead hides
     // most of the cache misses of a wide layer.
     auto next = [&](std::size_t i) {
-        if (i + kPrefetchAhead < count) __builtin_prefetch(children[i + kPrefetchAhead]);
+        if (i + kPrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(children[i + kPrefetchAhead]);
+            for (std::size_t line = 0; line < kNodeLinesFetched; ++line)
+                __builtin_prefetch(ahead + line * kCacheLine);
+        }
         visitChild(children[i], s, list);
     };
     std::size_t i = 0;

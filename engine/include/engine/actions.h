@@ -37,6 +37,10 @@ protected:
     // through the vtable, and a repeat is never asked whether it is done.
     enum class Shape : std::uint8_t { Finite, Sequence, Repeat };
     Shape shape_ = Shape::Finite;
+    // Whether a step may run code that drops the last reference to the
+    // action or its target (a callback, a setter a node class overrides):
+    // only then does the manager hold both while it steps.
+    bool callsOut_ = false;
 
 private:
     friend class ActionManager;
@@ -114,7 +118,7 @@ public:
     void update(float t) override;
 
 private:
-    FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) {}
+    FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) { callsOut_ = true; }
     std::uint8_t end_;
     std::uint8_t start_ = 255;
 };
@@ -199,7 +203,9 @@ public:
     void update(float t) override;
 
 private:
-    explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {}
+    explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {
+        callsOut_ = true;
+    }
     std::function<void()> fn_;
     bool called_ = false;
 };
