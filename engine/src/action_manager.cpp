@@ -82,9 +82,9 @@ namespace {
 // Entries ahead of the one stepping whose objects are fetched, one level of
 // their chain (the action, a repeat's inner action, a sequence's running
 // part) per stage, each stage reading only what the one before fetched.
-constexpr std::size_t kFetchAction = 12;
-constexpr std::size_t kFetchInner = 8;
-constexpr std::size_t kFetchPart = 4;
+constexpr std::size_t kFetchAction = 24;
+constexpr std::size_t kFetchInner = 16;
+constexpr std::size_t kFetchPart = 8;
 constexpr std::size_t kCacheLine = 64;  // bytes
 
 // An action object is rarely aligned to a cache line: it spans two.

@@ -102,9 +102,17 @@ inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], con
     // Read once: the vertex stores below could alias the arguments.
     const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
     const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
-    const DrawVertex v[6] = {{c0, t0, color}, {c1, t1, color}, {c2, t2, color},
-                             {c0, t0, color}, {c2, t2, color}, {c3, t3, color}};
-    vertices_.insert(vertices_.end(), v, v + 6);
+    // Written in place: six vertices assembled on the stack and copied in
+    // are read back across the 20-byte stores, which stalls the copy.
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + 6);
+    DrawVertex* v = vertices_.data() + first;
+    v[0] = {c0, t0, color};
+    v[1] = {c1, t1, color};
+    v[2] = {c2, t2, color};
+    v[3] = {c0, t0, color};
+    v[4] = {c2, t2, color};
+    v[5] = {c3, t3, color};
     appendTriangles(texture, source, 6);
 }
 
