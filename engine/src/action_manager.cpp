@@ -88,7 +88,9 @@ constexpr std::size_t kFetchPart = 8;
 constexpr std::size_t kCacheLine = 64;  // bytes
 
 // An action object is rarely aligned to a cache line: it spans two.
-void fetchObject(const void* p) {
+// Inlined, as are the stages below: a call of a function that only
+// prefetches has no effect the compiler sees, and is dropped.
+[[gnu::always_inline]] inline void fetchObject(const void* p) {
     __builtin_prefetch(p);
     __builtin_prefetch(static_cast<const char*>(p) + kCacheLine);
 }
@@ -97,7 +99,8 @@ void fetchObject(const void* p) {
 
 // Actions and their targets are scattered over the heap, and each level of
 // a repeated sequence is a pointer away from the one above it.
-void ActionManager::prefetchAhead(std::size_t i, std::size_t n) const {
+[[gnu::always_inline]] inline void ActionManager::prefetchAhead(std::size_t i,
+                                                                std::size_t n) const {
     auto innerOf = [](const Action* a) -> const Action* {
         return a->shape_ == Action::Shape::Repeat ? static_cast<const RepeatForever*>(a)->inner_
                                                   : a;
