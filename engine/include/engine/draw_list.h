@@ -46,7 +46,10 @@ public:
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
     void setCullRect(Rect worldRect) {
-        cull_ = worldRect;
+        cullMinX_ = worldRect.minX();
+        cullMinY_ = worldRect.minY();
+        cullMaxX_ = worldRect.maxX();
+        cullMaxY_ = worldRect.maxY();
         culling_ = true;
     }
     void clearCullRect() { culling_ = false; }
@@ -74,7 +77,8 @@ private:
         cmd.source = source;
     }
     bool culled(const Vec2* points, int count) const;
-    Rect cull_;
+    // The cull rectangle's edges, summed once rather than for every quad.
+    float cullMinX_ = 0.f, cullMinY_ = 0.f, cullMaxX_ = 0.f, cullMaxY_ = 0.f;
     bool culling_ = false;
     std::vector<DrawVertex> vertices_;
     std::vector<DrawCommand> commands_;
@@ -91,7 +95,7 @@ inline bool DrawList::culled(const Vec2* points, int count) const {
         minY = points[i].y < minY ? points[i].y : minY;
         maxY = maxY < points[i].y ? points[i].y : maxY;
     }
-    return maxX < cull_.minX() || minX > cull_.maxX() || maxY < cull_.minY() || minY > cull_.maxY();
+    return maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_;
 }
 
 inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
