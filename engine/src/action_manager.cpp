@@ -79,29 +79,73 @@ std::size_t ActionManager::count() const {
 }
 
 namespace {
-constexpr std::size_t kPrefetchAhead = 4;  // entries
+// Entries ahead of the one stepping whose objects are fetched, one level of
+// their chain (the action, a repeat's inner action, a sequence's running
+// part) per stage, each stage reading only what the one before fetched.
+constexpr std::size_t kFetchAction = 24;
+constexpr std::size_t kFetchInner = 16;
+constexpr std::size_t kFetchPart = 8;
+constexpr std::size_t kCacheLine = 64;  // bytes
+
+// An action object is rarely aligned to a cache line: it spans two.
+// Inlined, as are the stages below: a call of a function that only
+// prefetches has no effect the compiler sees, and is dropped.
+[[gnu::always_inline]] inline void fetchObject(const void* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + kCacheLine);
+}
+
 }  // namespace
+
+// Actions and their targets are scattered over the heap, and each level of
+// a repeated sequence is a pointer away from the one above it.
+[[gnu::always_inline]] inline void ActionManager::prefetchAhead(std::size_t i,
+                                                                std::size_t n) const {
+    auto innerOf = [](const Action* a) -> const Action* {
+        return a->shape_ == Action::Shape::Repeat ? static_cast<const RepeatForever*>(a)->inner_
+                                                  : a;
+    };
+    if (i + kFetchAction < n) {
+        const Entry& e = entries_[i + kFetchAction];
+        fetchObject(e.action);
+        __builtin_prefetch(e.target);
+    }
+    if (i + kFetchInner < n) {
+        if (const Action* a = entries_[i + kFetchInner].action) fetchObject(innerOf(a));
+    }
+    if (i + kFetchPart < n) {
+        if (const Action* a = entries_[i + kFetchPart].action) {
+            const Action* inner = innerOf(a);
+            if (inner->shape_ == Action::Shape::Sequence) {
+                if (const Action* part = static_cast<const Sequence*>(inner)->current_)
+                    fetchObject(part);
+            }
+        }
+    }
+}
 
 void ActionManager::tick(float dt) {
     ticking_ = true;
     // Actions added by this tick's callbacks lie past `n` and start next tick.
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Actions and their targets are scattered over the heap: fetch the
-        // ones a few entries ahead while this one steps.
-        if (i + kPrefetchAhead < n) {
-            __builtin_prefetch(entries_[i + kPrefetchAhead].action);
-            __builtin_prefetch(entries_[i + kPrefetchAhead].target);
-        }
+        prefetchAhead(i, n);
         // Copy: the vector may grow (and move) while the action steps.
         const Entry e = entries_[i];
         if (!e.action || !e.target->isRunning()) continue;
+        if (!e.action->callsOut_) {
+            e.action->step(dt);
+            if (e.action->shape_ != Action::Shape::Repeat && e.action->isDone()) drop(i);
+            continue;
+        }
         // Both may lose their last reference inside step() (a CallFunc that
         // removes its node); hold them until the step has returned.
         e.action->retain();
         e.target->retain();
         e.action->step(dt);
-        if (entries_[i].action == e.action && e.action->isDone()) drop(i);
+        if (entries_[i].action == e.action && e.action->shape_ != Action::Shape::Repeat &&
+            e.action->isDone())
+            drop(i);
         e.target->release();
         e.action->release();
     }

@@ -52,6 +52,23 @@ bool FiniteAction::isDone() const {
     return !firstTick_ && elapsed_ >= double(duration_);
 }
 
+// How sequences and repeats drive their parts: by direct calls, as every
+// part steps either the plain way or a sequence's.
+struct PartStepper {
+    static void step(FiniteAction* part, float dt) {
+        if (part->shape_ == Action::Shape::Sequence)
+            static_cast<Sequence*>(part)->Sequence::step(dt);
+        else
+            part->FiniteAction::step(dt);
+    }
+    static bool callsOut(const Action* part) { return part->callsOut_; }
+    static bool isDone(const FiniteAction* part) {
+        return part->shape_ == Action::Shape::Sequence
+                   ? static_cast<const Sequence*>(part)->Sequence::isDone()
+                   : part->FiniteAction::isDone();
+    }
+};
+
 // ---- MoveBy / MoveTo ---------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
@@ -189,7 +206,9 @@ void Animate::update(float t) {
 
 // ---- Sequence ----------------------------------------------------------------------------
 
-Sequence::Sequence() : FiniteAction(0.f) {}
+Sequence::Sequence() : FiniteAction(0.f) {
+    shape_ = Shape::Sequence;
+}
 
 Sequence* Sequence::create(std::initializer_list<FiniteAction*> actions) {
     return create(std::vector<FiniteAction*>(actions));
@@ -202,7 +221,9 @@ Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
         a->retain();
         seq->actions_.push_back(a);
         seq->duration_ += a->getDuration();
+        seq->callsOut_ = seq->callsOut_ || PartStepper::callsOut(a);
     }
+    seq->current_ = seq->actions_.empty() ? nullptr : seq->actions_[0];
     return autoreleased(seq);
 }
 
@@ -221,7 +242,8 @@ void Sequence::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     index_ = 0;
     carry_ = 0.0;
-    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+    current_ = actions_.empty() ? nullptr : actions_[0];
+    if (current_) current_->startWithTarget(target);
 }
 
 void Sequence::step(float dt) {
@@ -234,22 +256,23 @@ void Sequence::step(float dt) {
 // next one in the same frame, and instant parts that follow run at once.
 void Sequence::advance(double dt) {
     double left = dt;
-    while (index_ < actions_.size() && target_) {
-        FiniteAction* part = actions_[index_];
+    while (current_ && target_) {
+        FiniteAction* part = current_;
         const double before = part->getElapsed();
-        part->step(static_cast<float>(left));
+        PartStepper::step(part, static_cast<float>(left));
         // A part may have stopped the whole sequence (a CallFunc that stops
         // its node's actions); nothing more may touch the target then.
         if (!target_) return;
-        if (!part->isDone()) return;
+        if (!PartStepper::isDone(part)) return;
         left = std::max(0.0, left - (double(part->getDuration()) - before));
         part->stop();
-        if (++index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
+        current_ = ++index_ < actions_.size() ? actions_[index_] : nullptr;
+        if (current_) current_->startWithTarget(target_);
     }
 }
 
 bool Sequence::isDone() const {
-    return !firstTick_ && index_ >= actions_.size();
+    return !firstTick_ && !current_;
 }
 
 void Sequence::update(float t) {
@@ -264,7 +287,7 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (index_ < actions_.size()) actions_[index_]->stop();
+    if (current_) current_->stop();
     FiniteAction::stop();
 }
 
@@ -272,6 +295,8 @@ void Sequence::stop() {
 
 RepeatForever::RepeatForever(FiniteAction* a) : inner_(a) {
     inner_->retain();
+    callsOut_ = PartStepper::callsOut(inner_);
+    shape_ = Shape::Repeat;
 }
 
 RepeatForever::~RepeatForever() {
@@ -293,15 +318,16 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
-    inner_->step(dt);
+    PartStepper::step(inner_, dt);
     // Restart with the time that ran past the end, so that loops keep their
     // phase (an animation's frames stay on the beat).
-    for (int wraps = 0; target_ && inner_->isDone() && wraps < kMaxWrapsPerStep; ++wraps) {
+    for (int wraps = 0; target_ && PartStepper::isDone(inner_) && wraps < kMaxWrapsPerStep;
+         ++wraps) {
         const double over = inner_->getElapsed() - double(inner_->getDuration());
         inner_->stop();
         inner_->startWithTarget(target_);
         if (over <= 0.0 || inner_->getDuration() <= 0.f) break;
-        inner_->step(static_cast<float>(over));
+        PartStepper::step(inner_, static_cast<float>(over));
     }
 }
 
@@ -335,6 +361,7 @@ void CallFunc::update(float /*t*/) {
 
 EaseBackOut::EaseBackOut(FiniteAction* a) : FiniteAction(a->getDuration()), inner_(a) {
     inner_->retain();
+    callsOut_ = PartStepper::callsOut(inner_);
 }
 
 EaseBackOut::~EaseBackOut() {

@@ -40,11 +40,13 @@ Rect worldBounds(const Affine& world, Size size) {
 }
 
 constexpr std::size_t kPrefetchAhead = 4;  // siblings
-constexpr float kCullMargin = 4.f;         // design units, more than a pixel at any scale
+// What a frame reads of a sprite spans the first lines of the object.
+constexpr std::size_t kNodeLinesFetched = 4;
+constexpr std::size_t kCacheLine = 64;  // bytes
+constexpr float kCullMargin = 4.f;      // design units, more than a pixel at any scale
 
-// Depth-first in drawing order: children below zero, the node, the rest.
-void visit(const Node* node, const DrawState& parent, DrawList& list) {
-    if (!node->isVisible()) return;
+// Inlined into both visits: it runs for every node of every frame.
+[[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
     DrawState s;
     s.world = parent.world * node->nodeToParentTransform();
     s.opacity =
@@ -56,21 +58,48 @@ void visit(const Node* node, const DrawState& parent, DrawList& list) {
                   : own;
     s.cascadeOpacity = node->isCascadeOpacityEnabled();
     s.cascadeColor = node->isCascadeColorEnabled();
+    return s;
+}
 
+void visit(const Node* node, const DrawState& parent, DrawList& list);
+
+// Most nodes of a busy layer have no children: those are drawn here, in the
+// parent's loop, without a call of their own.
+inline void visitChild(const Node* node, const DrawState& parent, DrawList& list) {
+    if (node->getChildrenCount() != 0) {
+        visit(node, parent, list);
+        return;
+    }
+    if (!node->isVisible()) return;
+    const DrawState s = stateOf(node, parent);
+    const bool clip = node->clipsChildren();
+    if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
+    node->draw(list, s.world, s.opacity, s.color);
+    if (clip) list.popClip(node);
+}
+
+// Depth-first in drawing order: children below zero, the node, the rest.
+void visit(const Node* node, const DrawState& parent, DrawList& list) {
+    if (!node->isVisible()) return;
+    const DrawState s = stateOf(node, parent);
     const bool clip = node->clipsChildren();
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
     // Nodes live wherever the heap put them: fetching a sibling ahead hides
     // most of the cache misses of a wide layer.
-    auto visitChild = [&](std::size_t i) {
-        if (i + kPrefetchAhead < count) __builtin_prefetch(children[i + kPrefetchAhead]);
-        visit(children[i], s, list);
+    auto next = [&](std::size_t i) {
+        if (i + kPrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(children[i + kPrefetchAhead]);
+            for (std::size_t line = 0; line < kNodeLinesFetched; ++line)
+                __builtin_prefetch(ahead + line * kCacheLine);
+        }
+        visitChild(children[i], s, list);
     };
     std::size_t i = 0;
-    for (; i < count && children[i]->getLocalZOrder() < 0; ++i) visitChild(i);
+    for (; i < count && children[i]->getLocalZOrder() < 0; ++i) next(i);
     node->draw(list, s.world, s.opacity, s.color);
-    for (; i < count; ++i) visitChild(i);
+    for (; i < count; ++i) next(i);
     if (clip) list.popClip(node);
 }
 

@@ -52,10 +52,6 @@ void Node::markDirty() {
 
 // ---- transform ---------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-}
-
 void Node::setAnchorPoint(Vec2 a) {
     anchor_ = a;
 }
@@ -64,25 +60,12 @@ void Node::setContentSize(Size s) {
     contentSize_ = s;
 }
 
-const Size& Node::getContentSize() const {
-    updateContentSizeIfNeeded();
-    return contentSize_;
-}
-
 void Node::setScaleX(float s) {
     scaleX_ = s;
 }
 
 void Node::setScaleY(float s) {
     scaleY_ = s;
-}
-
-Affine Node::nodeToParentTransform() const {
-    const Size& size = getContentSize();
-    const float ax = anchor_.x * size.width;
-    const float ay = anchor_.y * size.height;
-    // translate(position) * scale * translate(-anchor)
-    return {scaleX_, 0.f, 0.f, scaleY_, position_.x - scaleX_ * ax, position_.y - scaleY_ * ay};
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -220,10 +203,6 @@ void Node::setLocalZOrder(int z) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_->insertChild(this, z);
     markDirty();
-}
-
-const std::vector<Node*>& Node::getChildren() const {
-    return children_;
 }
 
 Node* Node::getChildByTag(int tag) const {

@@ -174,6 +174,59 @@ TEST(Actions, ACallFuncMayRemoveAndDestroyItsOwnNode) {
     EXPECT_EQ(s.h.director().actions().count(), 0u);
 }
 
+// Leaves its parent, and so dies, once faded below half.
+class FadingOut : public Node {
+public:
+    static FadingOut* create() {
+        auto* n = new FadingOut();
+        n->autorelease();
+        return n;
+    }
+    void setOpacity(std::uint8_t o) override {
+        Node::setOpacity(o);
+        if (o < 128) removeFromParent();
+    }
+};
+
+// However deep inside its action the step that destroys a node lies, the
+// action and the node outlive that step (the sanitizer build sees a use
+// after free otherwise).
+TEST(Actions, AStepMayDestroyItsNodeFromInsideAnyWrapper) {
+    const struct {
+        const char* name;
+        eng::Action* (*make)(Node* node);
+    } cases[] = {
+        {"repeated sequence",
+         [](Node* node) -> eng::Action* {
+             return eng::RepeatForever::create(eng::Sequence::create(
+                 {eng::MoveBy::create(0.1f, Vec2(5, 0)),
+                  eng::CallFunc::create([node] { node->removeFromParent(); })}));
+         }},
+        {"eased sequence",
+         [](Node* node) -> eng::Action* {
+             return eng::EaseBackOut::create(eng::Sequence::create(
+                 {eng::MoveBy::create(0.1f, Vec2(5, 0)),
+                  eng::CallFunc::create([node] { node->removeFromParent(); })}));
+         }},
+        {"fade into an overridden setter",
+         [](Node*) -> eng::Action* { return eng::FadeTo::create(0.2f, 0); }},
+        {"repeated fade",
+         [](Node*) -> eng::Action* {
+             return eng::RepeatForever::create(eng::FadeTo::create(0.2f, 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        Node* child = FadingOut::create();
+        s.node->addChild(child);
+        child->runAction(c.make(child));
+        s.h.step(60);
+        EXPECT_EQ(s.node->getChildrenCount(), 0u);
+        EXPECT_EQ(s.h.director().actions().count(), 0u);
+    }
+}
+
 TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
     Stage s;
     eng::Texture* tex =

@@ -32,6 +32,19 @@ protected:
     Action() = default;
     Node* target_ = nullptr;
     int tag_ = -1;
+    // Which of the engine's step()s the action has. Knowing it, the manager
+    // and the containers call a part's step() and isDone() directly, not
+    // through the vtable, and a repeat is never asked whether it is done.
+    enum class Shape : std::uint8_t { Finite, Sequence, Repeat };
+    Shape shape_ = Shape::Finite;
+    // Whether a step may run code that drops the last reference to the
+    // action or its target (a callback, a setter a node class overrides):
+    // only then does the manager hold both while it steps.
+    bool callsOut_ = false;
+
+private:
+    friend class ActionManager;
+    friend struct PartStepper;
 };
 
 // An action that lasts `duration` seconds and maps elapsed time to a progress
@@ -105,7 +118,7 @@ public:
     void update(float t) override;
 
 private:
-    FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) {}
+    FadeTo(float d, std::uint8_t o) : FiniteAction(d), end_(o) { callsOut_ = true; }
     std::uint8_t end_;
     std::uint8_t start_ = 255;
 };
@@ -154,10 +167,13 @@ public:
     void stop() override;
 
 private:
+    friend class ActionManager;
     Sequence();
     void advance(double dt);
     std::vector<FiniteAction*> actions_;
     std::size_t index_ = 0;
+    // actions_[index_], or null past the end: one load fewer on each step.
+    FiniteAction* current_ = nullptr;
     double carry_ = 0.0;
 };
 
@@ -173,6 +189,7 @@ public:
     FiniteAction* inner() const { return inner_; }
 
 private:
+    friend class ActionManager;
     explicit RepeatForever(FiniteAction* a);
     FiniteAction* inner_;
 };
@@ -186,7 +203,9 @@ public:
     void update(float t) override;
 
 private:
-    explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {}
+    explicit CallFunc(std::function<void()> fn) : FiniteAction(0.f), fn_(std::move(fn)) {
+        callsOut_ = true;
+    }
     std::function<void()> fn_;
     bool called_ = false;
 };
@@ -235,6 +254,7 @@ private:
     };
     void drop(std::size_t index);
     void compact();
+    void prefetchAhead(std::size_t i, std::size_t n) const;
     std::vector<Entry> entries_;
     bool ticking_ = false;
     bool hasHoles_ = false;

@@ -46,7 +46,10 @@ public:
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
     void setCullRect(Rect worldRect) {
-        cull_ = worldRect;
+        cullMinX_ = worldRect.minX();
+        cullMinY_ = worldRect.minY();
+        cullMaxX_ = worldRect.maxX();
+        cullMaxY_ = worldRect.maxY();
         culling_ = true;
     }
     void clearCullRect() { culling_ = false; }
@@ -63,12 +66,58 @@ public:
     const std::vector<DrawCommand>& commands() const { return commands_; }
 
 private:
-    void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count);
+    void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
+        // Filled in place: a command assembled on the stack and copied in is
+        // read back wider than it was written, which stalls the copy.
+        DrawCommand& cmd = commands_.emplace_back();
+        cmd.type = DrawCommand::Type::Triangles;
+        cmd.texture = texture;
+        cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size()) - count;
+        cmd.vertexCount = count;
+        cmd.source = source;
+    }
     bool culled(const Vec2* points, int count) const;
-    Rect cull_;
+    // The cull rectangle's edges, summed once rather than for every quad.
+    float cullMinX_ = 0.f, cullMinY_ = 0.f, cullMaxX_ = 0.f, cullMaxY_ = 0.f;
     bool culling_ = false;
     std::vector<DrawVertex> vertices_;
     std::vector<DrawCommand> commands_;
 };
+
+// Inline: every sprite of a frame comes through here, and its corners are
+// still in registers when it is called.
+inline bool DrawList::culled(const Vec2* points, int count) const {
+    if (!culling_) return false;
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = points[i].x < minX ? points[i].x : minX;
+        maxX = maxX < points[i].x ? points[i].x : maxX;
+        minY = points[i].y < minY ? points[i].y : minY;
+        maxY = maxY < points[i].y ? points[i].y : maxY;
+    }
+    return maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_;
+}
+
+inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
+                              Color4B color, const Node* source) {
+    if (culled(corners, 4)) return;
+    // Two triangles: (bl, br, tr) and (bl, tr, tl), written in place: the
+    // vector keeps its capacity between frames.
+    // Read once: the vertex stores below could alias the arguments.
+    const Vec2 c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
+    const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
+    // Written in place: six vertices assembled on the stack and copied in
+    // are read back across the 20-byte stores, which stalls the copy.
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + 6);
+    DrawVertex* v = vertices_.data() + first;
+    v[0] = {c0, t0, color};
+    v[1] = {c1, t1, color};
+    v[2] = {c2, t2, color};
+    v[3] = {c0, t0, color};
+    v[4] = {c2, t2, color};
+    v[5] = {c3, t3, color};
+    appendTriangles(texture, source, 6);
+}
 
 }  // namespace eng

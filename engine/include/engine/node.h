@@ -32,7 +32,7 @@ public:
     virtual std::string className() const { return kind(); }
 
     // ---- transform ---------------------------------------------------------
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) { position_ = p; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -46,7 +46,10 @@ public:
     Vec2 getAnchorPoint() const { return anchor_; }
 
     virtual void setContentSize(Size s);
-    const Size& getContentSize() const;
+    const Size& getContentSize() const {
+        updateContentSizeIfNeeded();
+        return contentSize_;
+    }
 
     void setScale(float s) { setScaleX(s), setScaleY(s); }
     void setScaleX(float s);
@@ -56,7 +59,13 @@ public:
     float getScaleY() const { return scaleY_; }
 
     // Parent space <- node space (includes anchor, scale, position).
-    Affine nodeToParentTransform() const;
+    Affine nodeToParentTransform() const {
+        const Size& size = getContentSize();
+        const float ax = anchor_.x * size.width;
+        const float ay = anchor_.y * size.height;
+        // translate(position) * scale * translate(-anchor)
+        return {scaleX_, 0.f, 0.f, scaleY_, position_.x - scaleX_ * ax, position_.y - scaleY_ * ay};
+    }
     // World (scene) space <- node space.
     Affine nodeToWorldTransform() const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
@@ -112,7 +121,7 @@ public:
 
     Node* getParent() const { return parent_; }
     // In drawing order (ascending z, insertion order on ties).
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Node*>& getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
@@ -204,6 +213,8 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
+    // What a frame reads of every node (actions, the draw-list build) comes
+    // first, so that it shares the object's first cache lines.
     Vec2 position_;
     Vec2 anchor_;
     mutable Size contentSize_;
@@ -214,12 +225,12 @@ private:
     bool cascadeColor_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
-    int tag_ = kInvalidTag;
     int localZ_ = 0;
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    int tag_ = kInvalidTag;
     std::uint64_t orderOfArrival_ = 0;
     std::string name_;
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
     // Set once the node has used the shared registries, so that teardown of
     // the many nodes that never did skips the lookups.
     bool usedActions_ = false;

@@ -54,18 +54,19 @@ protected:
 private:
     bool initWithSource(const ImageSource& src, std::string imageName);
     void applySource(const ImageSource& src);
+    // What drawing reads, together.
     Texture* texture_ = nullptr;
     Rect textureRect_;
     Vec2 frameOffset_;  // where the texture rect sits in the (untrimmed) box
     bool rotated_ = false;
     bool flipX_ = false, flipY_ = false;
-    std::string imageName_;
     // Texture coordinates of the quad's corners, kept until the rectangle,
     // the flips or the texture's pixels change (a division per corner
     // otherwise, every frame).
     static constexpr std::uint64_t kNoUv = ~std::uint64_t(0);
     mutable Vec2 uv_[4];
     mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uv_ was made for
+    std::string imageName_;
     void updateUv() const;
 };
 
