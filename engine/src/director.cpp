@@ -105,7 +105,13 @@ void visit(const Node* node, const DrawState& parent, DrawList& list) {
 
 }  // namespace
 
-Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager) {}
+// Quads a busy screen draws, with room to spare, so that a frame which draws a
+// few more than the last (a HUD counter gaining a digit) does not grow the list.
+constexpr std::size_t kDrawListQuads = 2048;
+
+Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager) {
+    drawList_.reserve(kDrawListQuads);
+}
 
 Director::~Director() {
     end();

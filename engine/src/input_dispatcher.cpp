@@ -165,8 +165,10 @@ InputDispatcher::InputDispatcher() : impl_(new Impl) {
     constexpr std::size_t kListeners = 32;
     constexpr std::size_t kNestedCallbacks = 2;
     impl_->spare.reserve(Impl::kSpareTouches);
-    // Two fingers' touches made now: the run's first tap and flick reuse them.
-    constexpr int kTouchesMadeAhead = 2;
+    // Touches made now for a run's first taps and flicks to reuse. Three, not
+    // two: an ended touch can still be held (by a widget, or the release
+    // pool) when the next finger comes down.
+    constexpr int kTouchesMadeAhead = 3;
     for (int i = 0; i < kTouchesMadeAhead; ++i) {
         Touch* touch = new Touch();
         impl_->spare.push_back(touch);

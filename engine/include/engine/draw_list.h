@@ -43,6 +43,11 @@ public:
         vertices_.clear();
         commands_.clear();
     }
+    // Room for this many quads (and a command each) before a frame needs more.
+    void reserve(std::size_t quads) {
+        vertices_.reserve(quads * 6);
+        commands_.reserve(quads);
+    }
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
     void setCullRect(Rect worldRect) {
