@@ -13,7 +13,17 @@ namespace {
 // Enough to hide most of a start's decoding; more only contend for memory.
 constexpr std::size_t kMaxDecodeThreads = 4;
 
+// A browser build without workers cannot start a thread (it aborts): there
+// every image is decoded on the engine thread when it is asked for.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHelperThreads = false;
+#else
+constexpr bool kHelperThreads = true;
+#endif
+
+// Threads decoding `files`, counting the calling thread.
 std::size_t decodeThreadsFor(std::size_t files) {
+    if (!kHelperThreads) return 1;
     return std::min<std::size_t>(
         {kMaxDecodeThreads, std::max(1u, std::thread::hardware_concurrency()), files});
 }
@@ -122,6 +132,7 @@ void TextureCache::addImages(const std::vector<std::string>& files) {
 }
 
 void TextureCache::prefetchImages(const std::vector<std::string>& files) {
+    if (!kHelperThreads) return;
     std::vector<std::string> todo;
     for (const std::string& file : files) {
         if (!textures_.count(file) && !prefetched_.count(file) &&
