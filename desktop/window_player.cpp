@@ -1,7 +1,6 @@
 #include "desktop/window_player.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "desktop/record.h"
 #include "desktop/render_device.h"
 #include "desktop/session_setup.h"
+#include "desktop/window_icon.h"
 #include "engine/director.h"
 #include "engine/view.h"
 
@@ -32,13 +32,6 @@ float fitScale(int frameWidth, int frameHeight) {
 // The game's own icon, as the exit dialog shows it, for the title bar and
 // the task switcher.
 constexpr char kWindowIcon[] = "link_tarvex.png";
-
-void setWindowIcon(SDL_Window* window, const std::string& assetDir) {
-    SDL_Surface* icon = IMG_Load((assetDir + "/" + kWindowIcon).c_str());
-    if (!icon) return;
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-}
 
 void toggleFullScreen(SDL_Window* window) {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -248,7 +241,7 @@ int runWindowCommand(const Options& o, const AppFactory& makeApp,
         std::fprintf(stderr, "tarvex: cannot open a window: %s\n", error.c_str());
         return 1;
     }
-    setWindowIcon(device->window(), config->assetDir);
+    setWindowIcon(device->window(), config->assetDir + "/" + kWindowIcon);
     {
         Session session(std::move(config).value(), makeApp, LinkOpener(),
                         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
