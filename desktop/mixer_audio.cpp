@@ -1,7 +1,5 @@
 #include "desktop/mixer_audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <filesystem>
 
 #include "desktop/mixer_library.h"
+#include "desktop/sdl_library.h"
 #include "engine/resources.h"
 
 namespace tarvex::desktop {
@@ -17,9 +16,9 @@ namespace {
 constexpr int kChannels = 16;
 
 bool openDevice(const MixerLibrary& mix) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -66,7 +65,7 @@ std::unique_ptr<eng::AudioBackend> MixerAudio::open(bool mute, std::string* why)
         return std::make_unique<SilentAudio>();
     }
     std::string missing;
-    const MixerLibrary* mix = mixerLibrary(&missing);
+    const MixerLibrary* mix = sdlLibrary(&missing) ? mixerLibrary(&missing) : nullptr;
     if (!mix) {
         if (why) *why = "no sound library (" + missing + "): silent";
         return std::make_unique<SilentAudio>();
@@ -79,7 +78,7 @@ std::unique_ptr<eng::AudioBackend> MixerAudio::open(bool mute, std::string* why)
         if (why) *why = ok ? "no sound device here: playing silently" : "no audio at all: silent";
     } else if (!(ok = openDevice(*mix))) {
         // No sound card: SDL's dummy device keeps the mixer (and its timing) alive.
-        const std::string first = SDL_GetError();
+        const std::string first = sdl().GetError();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ok = openDevice(*mix);
         if (why)
@@ -103,7 +102,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& path) {
     Mix_Chunk* c = nullptr;
     if (const std::string file = assetPath(path); !file.empty()) {
         c = mix_.loadWav(file.c_str());
-        if (!c) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), SDL_GetError());
+        if (!c) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), sdl().GetError());
     }
     chunks_[path] = c;  // a failure is remembered too: logged once
     return c;
@@ -115,7 +114,7 @@ Mix_Music* MixerAudio::music(const std::string& path) {
     Mix_Music* m = nullptr;
     if (const std::string file = assetPath(path); !file.empty()) {
         m = mix_.loadMusic(file.c_str());
-        if (!m) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), SDL_GetError());
+        if (!m) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), sdl().GetError());
     }
     music_[path] = m;
     return m;
@@ -188,7 +187,7 @@ void MixerAudio::end() {
     music_.clear();
     mix_.closeAudio();
     mix_.quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace tarvex::desktop

@@ -1,6 +1,6 @@
 #include "desktop/mixer_library.h"
 
-#include <SDL.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -19,15 +19,16 @@ struct Loaded {
 // Leaves `why` naming the first entry missing.
 template <typename F>
 void lookUp(void* object, const char* name, F& entry, std::string& why) {
-    entry = reinterpret_cast<F>(SDL_LoadFunction(object, name));
+    entry = reinterpret_cast<F>(dlsym(object, name));
     if (!entry && why.empty()) why = std::string(kMixerSoname) + " lacks " + name;
 }
 
 Loaded load() {
     Loaded l;
-    void* object = SDL_LoadObject(kMixerSoname);
+    void* object = dlopen(kMixerSoname, RTLD_NOW | RTLD_LOCAL);
     if (!object) {
-        l.why = SDL_GetError();
+        const char* error = dlerror();
+        l.why = error ? error : std::string("cannot load ") + kMixerSoname;
         return l;
     }
     MixerLibrary& m = l.library;
@@ -52,7 +53,7 @@ Loaded load() {
     lookUp(object, "Mix_Resume", m.resume, why);
     lookUp(object, "Mix_ResumeMusic", m.resumeMusic, why);
     if (!why.empty()) {
-        SDL_UnloadObject(object);
+        dlclose(object);
         return l;
     }
     // Never unloaded: the mixer may start threads and register handlers

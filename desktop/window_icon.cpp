@@ -1,12 +1,11 @@
 #include "desktop/window_icon.h"
 
-#include <SDL.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "desktop/sdl_library.h"
 #include "engine/resources.h"
 
 namespace tarvex::desktop {
@@ -18,8 +17,8 @@ SDL_Surface* loadPngSurface(const std::string& path) {
     const std::optional<eng::DecodedImage> image = eng::decodePngPixels(bytes);
     if (!image) return nullptr;
     constexpr int kBitsPerPixel = 32;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height,
-                                                          kBitsPerPixel, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormat(0, image->width, image->height,
+                                                            kBitsPerPixel, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     // The surface's rows may be padded; the decoded ones are not.
     const std::size_t row = std::size_t(image->width) * 4;
@@ -34,8 +33,8 @@ SDL_Surface* loadPngSurface(const std::string& path) {
 void setWindowIcon(SDL_Window* window, const std::string& pngPath) {
     SDL_Surface* icon = loadPngSurface(pngPath);
     if (!icon) return;
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    sdl().SetWindowIcon(window, icon);
+    sdl().FreeSurface(icon);
 }
 
 }  // namespace tarvex::desktop

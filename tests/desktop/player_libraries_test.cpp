@@ -1,6 +1,7 @@
 // The libraries the player names for the loader to bring in before main():
-// those only the window uses (the mixer and its decoders, image and font
-// libraries) would cost every headless start their loading.
+// those only the window uses (SDL and the fifty it links, the mixer and its
+// decoders, image and font libraries) would cost every headless start their
+// loading.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ TEST(PlayerLibraries, NoneOnlyTheWindowUsesIsLoadedAtStart) {
                            [](const std::string& n) { return n.rfind("libc.so", 0) == 0; }),
               needed.end());
     for (const std::string& name : needed) {
-        for (const char* windowOnly : {"libSDL2_mixer", "libSDL2_image", "libSDL2_ttf"}) {
+        for (const char* windowOnly :
+             {"libSDL2", "libSDL2_mixer", "libSDL2_image", "libSDL2_ttf"}) {
             EXPECT_EQ(name.find(windowOnly), std::string::npos) << name;
         }
     }
