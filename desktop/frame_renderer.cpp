@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "desktop/sdl_library.h"
 #include "engine/texture.h"
 
 namespace tarvex::desktop {
@@ -14,7 +15,7 @@ constexpr std::uint64_t kUnusedFramesBeforePurge = 120;
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
-    if (!SDL_IntersectRect(&a, &b, &r)) r = SDL_Rect{0, 0, 0, 0};
+    if (!sdl().IntersectRect(&a, &b, &r)) r = SDL_Rect{0, 0, 0, 0};
     return r;
 }
 
@@ -22,15 +23,15 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, int frameWidth, int frameHeight)
     : renderer_(renderer), width_(frameWidth), height_(frameHeight) {
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                               frameWidth, frameHeight);
-    if (!frame_) std::fprintf(stderr, "renderer: no frame image: %s\n", SDL_GetError());
-    if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    frame_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                 frameWidth, frameHeight);
+    if (!frame_) std::fprintf(stderr, "renderer: no frame image: %s\n", sdl().GetError());
+    if (frame_) sdl().SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
 }
 
 FrameRenderer::~FrameRenderer() {
-    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
-    if (frame_) SDL_DestroyTexture(frame_);
+    for (auto& [id, t] : textures_) sdl().DestroyTexture(t.texture);
+    if (frame_) sdl().DestroyTexture(frame_);
 }
 
 FrameRenderer::CachedTexture* FrameRenderer::textureFor(const eng::Texture& t) {
@@ -38,27 +39,27 @@ FrameRenderer::CachedTexture* FrameRenderer::textureFor(const eng::Texture& t) {
     c.lastUsed = draws_;
     if (c.texture && c.revision == t.revision()) return &c;
     int w = 0, h = 0;
-    if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+    if (c.texture) sdl().QueryTexture(c.texture, nullptr, nullptr, &w, &h);
     if (c.texture && (w != t.width() || h != t.height())) {
-        SDL_DestroyTexture(c.texture);
+        sdl().DestroyTexture(c.texture);
         c.texture = nullptr;
     }
     if (!c.texture) {
-        c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      std::max(1, t.width()), std::max(1, t.height()));
+        c.texture = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        std::max(1, t.width()), std::max(1, t.height()));
         if (!c.texture) {
             std::fprintf(stderr, "renderer: cannot make a texture for %s (%dx%d): %s\n",
-                         t.name().c_str(), t.width(), t.height(), SDL_GetError());
+                         t.name().c_str(), t.width(), t.height(), sdl().GetError());
             textures_.erase(t.id());
             return nullptr;
         }
-        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+        sdl().SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
     }
     const std::vector<std::uint8_t>& px = t.pixels();
     c.opaque = false;
     if (t.width() > 0 && t.height() > 0 &&
         px.size() >= std::size_t(t.width()) * std::size_t(t.height()) * 4) {
-        SDL_UpdateTexture(c.texture, nullptr, px.data(), t.width() * 4);
+        sdl().UpdateTexture(c.texture, nullptr, px.data(), t.width() * 4);
         c.opaque = true;
         for (std::size_t i = 3; i < px.size() && c.opaque; i += 4) c.opaque = px[i] == 255;
     }
@@ -76,18 +77,18 @@ bool FrameRenderer::opaqueVertices(std::uint32_t first, std::uint32_t count) con
 void FrameRenderer::applyClip(const std::vector<SDL_Rect>& stack) {
     SDL_Rect clip = viewportClip_;
     for (const SDL_Rect& r : stack) clip = intersect(clip, r);
-    SDL_RenderSetClipRect(renderer_, &clip);
+    sdl().RenderSetClipRect(renderer_, &clip);
 }
 
 void FrameRenderer::bindFrame() {
-    SDL_SetRenderTarget(renderer_, frame_);
+    sdl().SetRenderTarget(renderer_, frame_);
 }
 
 void FrameRenderer::draw(const eng::DrawList& list, const eng::View& view) {
     bindFrame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl().RenderSetClipRect(renderer_, nullptr);
+    sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl().RenderClear(renderer_);
     // A frame is counted by its clearing draw, not by what is drawn over it.
     ++draws_;
     render(list, view);
@@ -153,21 +154,21 @@ void FrameRenderer::render(const eng::DrawList& list, const eng::View& view) {
         const bool opaque = (!cached || cached->opaque) && opaqueVertices(first, count);
         const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (cached) {
-            SDL_SetTextureBlendMode(cached->texture, mode);
+            sdl().SetTextureBlendMode(cached->texture, mode);
         } else {
-            SDL_SetRenderDrawBlendMode(renderer_, mode);
+            sdl().SetRenderDrawBlendMode(renderer_, mode);
         }
-        SDL_RenderGeometry(renderer_, cached ? cached->texture : nullptr, vertices_.data() + first,
-                           int(count), nullptr, 0);
+        sdl().RenderGeometry(renderer_, cached ? cached->texture : nullptr,
+                             vertices_.data() + first, int(count), nullptr, 0);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    sdl().RenderSetClipRect(renderer_, nullptr);
 }
 
 void FrameRenderer::purgeUnused() {
     if (draws_ % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (draws_ - it->second.lastUsed > kUnusedFramesBeforePurge) {
-            SDL_DestroyTexture(it->second.texture);
+            sdl().DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -184,27 +185,27 @@ std::vector<std::uint8_t> FrameRenderer::readPixels() {
 void FrameRenderer::readPixels(std::vector<std::uint8_t>& pixels) {
     pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
     bindFrame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                             width_ * 4) != 0) {
-        std::fprintf(stderr, "renderer: cannot read the frame back: %s\n", SDL_GetError());
+    sdl().RenderSetClipRect(renderer_, nullptr);
+    if (sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                               width_ * 4) != 0) {
+        std::fprintf(stderr, "renderer: cannot read the frame back: %s\n", sdl().GetError());
     }
 }
 
 void FrameRenderer::present() {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    sdl().SetRenderTarget(renderer_, nullptr);
+    sdl().RenderSetClipRect(renderer_, nullptr);
     int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
-    SDL_SetRenderDrawColor(renderer_, 24, 24, 24, 255);
-    SDL_RenderClear(renderer_);
+    sdl().GetRendererOutputSize(renderer_, &ww, &wh);
+    sdl().SetRenderDrawColor(renderer_, 24, 24, 24, 255);
+    sdl().RenderClear(renderer_);
     const float scale = std::min(float(ww) / float(width_), float(wh) / float(height_));
     const int w = int(std::lround(float(width_) * scale));
     const int h = int(std::lround(float(height_) * scale));
     presented_ = SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
-    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer_, frame_, nullptr, &presented_);
-    SDL_RenderPresent(renderer_);
+    sdl().SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+    sdl().RenderCopy(renderer_, frame_, nullptr, &presented_);
+    sdl().RenderPresent(renderer_);
 }
 
 }  // namespace tarvex::desktop

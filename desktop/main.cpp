@@ -10,6 +10,7 @@
 #include "desktop/headless.h"
 #include "desktop/install_layout.h"
 #include "desktop/options.h"
+#include "desktop/quick_exit.h"
 #include "desktop/window_player.h"
 
 #ifndef TARVEX_ASSET_DIR
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     if (!o.galleryDir.empty()) {
         return runGalleryCommand(o, makeApp, files.assets, files.gallery);
     }
-    if (o.headless) return runHeadlessCommand(o, makeApp, files.assets);
+    // Everything a headless session writes is closed by now.
+    if (o.headless) exitWithoutTeardown(runHeadlessCommand(o, makeApp, files.assets));
     if (o.demo || noDisplay()) return runDemoCommand(o, makeApp, files.assets, files.demoScript);
     return runWindowCommand(o, makeApp, files.assets);
 }

@@ -1,14 +1,13 @@
 #include "desktop/mixer_audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "desktop/mixer_library.h"
+#include "desktop/sdl_library.h"
 #include "engine/resources.h"
 
 namespace tarvex::desktop {
@@ -16,10 +15,10 @@ namespace {
 
 constexpr int kChannels = 16;
 
-bool openDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool openDevice(const MixerLibrary& mix) {
+    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -65,24 +64,30 @@ std::unique_ptr<eng::AudioBackend> MixerAudio::open(bool mute, std::string* why)
         if (why) *why = "muted";
         return std::make_unique<SilentAudio>();
     }
-    Mix_Init(MIX_INIT_OGG);
+    std::string missing;
+    const MixerLibrary* mix = sdlLibrary(&missing) ? mixerLibrary(&missing) : nullptr;
+    if (!mix) {
+        if (why) *why = "no sound library (" + missing + "): silent";
+        return std::make_unique<SilentAudio>();
+    }
+    mix->init(MIX_INIT_OGG);
     bool ok = false;
     if (!mightHaveSoundDevice(soundPlacesHere())) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ok = openDevice();
+        ok = openDevice(*mix);
         if (why) *why = ok ? "no sound device here: playing silently" : "no audio at all: silent";
-    } else if (!(ok = openDevice())) {
+    } else if (!(ok = openDevice(*mix))) {
         // No sound card: SDL's dummy device keeps the mixer (and its timing) alive.
-        const std::string first = SDL_GetError();
+        const std::string first = sdl().GetError();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ok = openDevice();
+        ok = openDevice(*mix);
         if (why)
             *why = ok ? "no audio device (" + first + "): playing to the dummy device"
                       : "no audio at all (" + first + "): silent";
     }
     if (!ok) return std::make_unique<SilentAudio>();
-    Mix_AllocateChannels(kChannels);
-    std::unique_ptr<MixerAudio> m(new MixerAudio());
+    mix->allocateChannels(kChannels);
+    std::unique_ptr<MixerAudio> m(new MixerAudio(*mix));
     m->open_ = true;
     return m;
 }
@@ -96,8 +101,8 @@ Mix_Chunk* MixerAudio::chunk(const std::string& path) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
     if (const std::string file = assetPath(path); !file.empty()) {
-        c = Mix_LoadWAV(file.c_str());
-        if (!c) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+        c = mix_.loadWav(file.c_str());
+        if (!c) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), sdl().GetError());
     }
     chunks_[path] = c;  // a failure is remembered too: logged once
     return c;
@@ -108,8 +113,8 @@ Mix_Music* MixerAudio::music(const std::string& path) {
     if (it != music_.end()) return it->second;
     Mix_Music* m = nullptr;
     if (const std::string file = assetPath(path); !file.empty()) {
-        m = Mix_LoadMUS(file.c_str());
-        if (!m) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+        m = mix_.loadMusic(file.c_str());
+        if (!m) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), sdl().GetError());
     }
     music_[path] = m;
     return m;
@@ -121,15 +126,15 @@ int MixerAudio::play(const std::string& path, bool loop, float volume) {
     if (loop) {
         // One music stream: a new loop replaces the one playing.
         if (Mix_Music* m = music(path)) {
-            Mix_VolumeMusic(mixVolume(volume));
-            if (Mix_PlayMusic(m, -1) == 0) musicId_ = id;
+            mix_.volumeMusic(mixVolume(volume));
+            if (mix_.playMusic(m, -1) == 0) musicId_ = id;
         }
         return id;
     }
     if (Mix_Chunk* c = chunk(path)) {
-        const int channel = Mix_PlayChannel(-1, c, 0);
+        const int channel = mix_.playChannel(-1, c, 0);
         if (channel >= 0) {
-            Mix_Volume(channel, mixVolume(volume));
+            mix_.volume(channel, mixVolume(volume));
             channelIds_[channel] = id;
         }
     }
@@ -139,13 +144,13 @@ int MixerAudio::play(const std::string& path, bool loop, float volume) {
 void MixerAudio::stop(int id) {
     if (!open_) return;
     if (id == musicId_) {
-        Mix_HaltMusic();
+        mix_.haltMusic();
         musicId_ = -1;
         return;
     }
     for (auto& [channel, playing] : channelIds_) {
         if (playing == id) {
-            Mix_HaltChannel(channel);
+            mix_.haltChannel(channel);
             playing = -1;
         }
     }
@@ -153,14 +158,14 @@ void MixerAudio::stop(int id) {
 
 void MixerAudio::pauseAll() {
     if (!open_) return;
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mix_.pause(-1);
+    mix_.pauseMusic();
 }
 
 void MixerAudio::resumeAll() {
     if (!open_) return;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    mix_.resume(-1);
+    mix_.resumeMusic();
 }
 
 void MixerAudio::preload(const std::string& path) {
@@ -170,19 +175,19 @@ void MixerAudio::preload(const std::string& path) {
 void MixerAudio::end() {
     if (!open_) return;
     open_ = false;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_.haltChannel(-1);
+    mix_.haltMusic();
     for (auto& [path, c] : chunks_) {
-        if (c) Mix_FreeChunk(c);
+        if (c) mix_.freeChunk(c);
     }
     for (auto& [path, m] : music_) {
-        if (m) Mix_FreeMusic(m);
+        if (m) mix_.freeMusic(m);
     }
     chunks_.clear();
     music_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mix_.closeAudio();
+    mix_.quit();
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace tarvex::desktop

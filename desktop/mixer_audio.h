@@ -1,8 +1,7 @@
 #pragma once
-// Sound through SDL2_mixer: looping tracks stream as music, effects play as
-// chunks on mixer channels. Ids are handed out 1, 2, 3, ... in play order,
-// as the engine does with no backend, so a session saves the same ids with
-// or without a sound card.
+// Sound through SDL2_mixer (loaded on the first open): looping tracks stream as music, effects play
+// as chunks on mixer channels. Ids are handed out 1, 2, 3, ... in play order, as the engine does
+// with no backend, so a session saves the same ids with or without a sound card.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +12,8 @@ typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;
 
 namespace tarvex::desktop {
+
+struct MixerLibrary;
 
 // Where a sound device could be: an audio driver chosen through
 // SDL_AUDIODRIVER, a sound server (PULSE_SERVER, or the PulseAudio or
@@ -43,7 +44,8 @@ private:
 class MixerAudio : public eng::AudioBackend {
 public:
     // The mixer on the default audio device, else on SDL's dummy device; a
-    // silent backend when neither opens or `mute` is set. `why` says which,
+    // silent backend when neither opens, the mixer's library cannot be
+    // loaded or `mute` is set. `why` says which,
     // in one line. With nowhere a device could be, the dummy is opened
     // straight away.
     static std::unique_ptr<eng::AudioBackend> open(bool mute, std::string* why);
@@ -57,9 +59,10 @@ public:
     void end() override;
 
 private:
-    MixerAudio() = default;
+    explicit MixerAudio(const MixerLibrary& mix) : mix_(mix) {}
     Mix_Chunk* chunk(const std::string& path);
     Mix_Music* music(const std::string& path);
+    const MixerLibrary& mix_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> music_;
     std::map<int, int> channelIds_;  // mixer channel -> id of what it plays

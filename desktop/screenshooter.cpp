@@ -1,12 +1,11 @@
 #include "desktop/screenshooter.h"
 
-#include <SDL.h>
-
 #include <thread>
 
 #include "desktop/frame_canvas.h"
 #include "desktop/host_overlay.h"
 #include "desktop/render_device.h"
+#include "desktop/sdl_library.h"
 #include "desktop/session.h"
 #include "engine/director.h"
 
@@ -37,8 +36,8 @@ void Screenshooter::openDeviceInBackground() {
         d.device = RenderDevice::openHeadless(&d.error);
         if (d.device) d.device->releaseContext();
         // SDL keeps per-thread data (its error text) that only this frees
-        // (the software fallback).
-        SDL_TLSCleanup();
+        // (the software fallback, the one user of SDL here).
+        if (const SdlLibrary* sdl = sdlIfLoaded()) sdl->TLSCleanup();
     });
 }
 

@@ -22,7 +22,6 @@ Session::Session(SessionConfig config, AppFactory makeApp, LinkOpener opener,
     config_.host.frameWidth = config_.frameWidth;
     config_.host.frameHeight = config_.frameHeight;
     host_ = std::make_unique<DesktopHost>(config_.host, std::move(opener), std::move(clipboard));
-    hostThread_ = std::make_unique<HostThread>();
     // Screen work a callback posted in an earlier session is not this one's.
     EngineThreadQueue::get().discard();
 }
@@ -90,6 +89,10 @@ bool Session::runFrame() {
 
 void Session::deliver(const CallbackCall& call) {
     std::optional<bool> answer;
+    // Started on the first callback, not with the session: a thread started
+    // while the renderer's opening loads the GL driver waits for the loader's
+    // lock, which that loading holds for tens of milliseconds.
+    if (!hostThread_) hostThread_ = std::make_unique<HostThread>();
     hostThread_->runAndWait([&] { answer = invokeCallback(call); });
     if (answer) {
         std::fprintf(stderr, "frame %llu: callback %s answered %s\n",

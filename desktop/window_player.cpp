@@ -1,8 +1,5 @@
 #include "desktop/window_player.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +10,9 @@
 #include "desktop/mixer_audio.h"
 #include "desktop/record.h"
 #include "desktop/render_device.h"
+#include "desktop/sdl_library.h"
 #include "desktop/session_setup.h"
+#include "desktop/window_icon.h"
 #include "engine/director.h"
 #include "engine/view.h"
 
@@ -23,7 +22,8 @@ namespace {
 // The largest window scale that fits the frame on the desktop, at most 1.
 float fitScale(int frameWidth, int frameHeight) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 0.5f;
+    if (sdl().GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return 0.5f;
     const float margin = 0.92f;
     return std::min({1.f, margin * float(usable.w) / float(frameWidth),
                      margin * float(usable.h) / float(frameHeight)});
@@ -33,16 +33,9 @@ float fitScale(int frameWidth, int frameHeight) {
 // the task switcher.
 constexpr char kWindowIcon[] = "link_tarvex.png";
 
-void setWindowIcon(SDL_Window* window, const std::string& assetDir) {
-    SDL_Surface* icon = IMG_Load((assetDir + "/" + kWindowIcon).c_str());
-    if (!icon) return;
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-}
-
 void toggleFullScreen(SDL_Window* window) {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = (sdl().GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl().SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 std::optional<DesktopKey> keyFor(SDL_Keycode k) {
@@ -70,8 +63,9 @@ public:
         : window_(window), session_(session), canvas_(canvas), overlay_(overlay) {}
 
     void run() {
-        const double ticksPerFrame = double(SDL_GetPerformanceFrequency()) * double(kFrameSeconds);
-        double next = double(SDL_GetPerformanceCounter());
+        const double ticksPerFrame =
+            double(sdl().GetPerformanceFrequency()) * double(kFrameSeconds);
+        double next = double(sdl().GetPerformanceCounter());
         while (running_) {
             pollEvents();
             for (ScriptEvent& e : frameEvents_) session_.schedule(std::move(e));
@@ -80,9 +74,10 @@ public:
             if (session_.exitRequested()) running_ = false;
             if (!background_) draw();
             next += ticksPerFrame;
-            const double now = double(SDL_GetPerformanceCounter());
+            const double now = double(sdl().GetPerformanceCounter());
             if (next > now) {
-                SDL_Delay(Uint32((next - now) * 1000.0 / double(SDL_GetPerformanceFrequency())));
+                sdl().Delay(
+                    Uint32((next - now) * 1000.0 / double(sdl().GetPerformanceFrequency())));
             } else if (now - next > ticksPerFrame * 10) {
                 next = now;  // far behind (a stall): don't rush to catch up
             }
@@ -140,12 +135,12 @@ private:
 
     void pollEvents() {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+        while (sdl().PollEvent(&ev)) {
             handle(ev);
         }
         // The window's state after the frame's events, not each event: X11
         // shows, hides and shows a new window before its first frame.
-        const Uint32 flags = SDL_GetWindowFlags(window_);
+        const Uint32 flags = sdl().GetWindowFlags(window_);
         setBackground((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0);
     }
 
@@ -235,23 +230,28 @@ int runWindowCommand(const Options& o, const AppFactory& makeApp,
         return 2;
     }
     const int fw = config->frameWidth, fh = config->frameHeight;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "tarvex: no display: %s\n", SDL_GetError());
+    std::string missing;
+    if (!sdlLibrary(&missing)) {
+        std::fprintf(stderr, "tarvex: no SDL2: %s\n", missing.c_str());
+        return 1;
+    }
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "tarvex: no display: %s\n", sdl().GetError());
         return 1;
     }
     const float scale = fitScale(fw, fh);
     std::string error;
     auto device = RenderDevice::openWindow("Tarvex", std::max(1, int(float(fw) * scale)),
                                            std::max(1, int(float(fh) * scale)), &error);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the device holds its own reference
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);  // the device holds its own reference
     if (!device) {
         std::fprintf(stderr, "tarvex: cannot open a window: %s\n", error.c_str());
         return 1;
     }
-    setWindowIcon(device->window(), config->assetDir);
+    setWindowIcon(device->window(), config->assetDir + "/" + kWindowIcon);
     {
         Session session(std::move(config).value(), makeApp, LinkOpener(),
-                        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+                        [](const std::string& text) { sdl().SetClipboardText(text.c_str()); });
         std::string why;
         session.setAudioBackend(MixerAudio::open(o.mute, &why));
         if (!why.empty()) std::fprintf(stderr, "tarvex: sound: %s\n", why.c_str());

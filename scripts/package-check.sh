@@ -24,7 +24,7 @@ stray=$(grep -v '^\./$\|^\./usr/\(bin\|share\)/\?$\|^\./usr/$\|^\./usr/bin/tarve
 [[ -z $stray ]] || fail "files outside the game's places: $stray"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libpng16-16; do
+for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libpng16-16; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 echo "package-check: depends on $depends"

@@ -15,7 +15,7 @@ host=(g++-aarch64-linux-gnu qemu-user qemu-user-static binfmt-support)
 arm64=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpng-dev libfreetype-dev libpugixml-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjack-dev
+  libsdl2-dev libsdl2-mixer-dev libjack-dev
   libvorbis-dev
   libegl-dev libgles-dev libegl-mesa0
   openjdk-17-jre-headless

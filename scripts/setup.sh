@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpng-dev libfreetype-dev libpugixml-dev nlohmann-json3-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev
   libegl-dev libgles-dev libegl-mesa0
   librsvg2-bin libvorbis-dev sox libsox-fmt-all fonts-ipafont-gothic
   webp dpkg-dev

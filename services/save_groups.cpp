@@ -1,6 +1,8 @@
 #include "services/save_groups.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "services/helper.h"
 #include "services/saved_state.h"
@@ -48,8 +50,18 @@ std::vector<SaveGroupInfo> makeTable() {
     };
 }
 
-// The groups whose batches this thread has open, innermost last.
-thread_local std::vector<SaveGroup> tOpenGroups;
+// The groups whose batches this thread has open, innermost last. Trivially
+// destructible on purpose: a thread_local with a destructor registers it on
+// the thread's first use, under the dynamic loader's lock, and the first
+// batch of a start would then wait for a GL driver loading on another thread.
+// Batches nest three deep at most (a purchase, the purse's, the casher's
+// music); the capacity leaves room.
+constexpr std::size_t kMaxOpenGroups = 8;
+struct OpenGroups {
+    std::array<SaveGroup, kMaxOpenGroups> groups;
+    std::size_t count = 0;
+};
+thread_local OpenGroups tOpenGroups;
 
 }  // namespace
 
@@ -71,16 +83,22 @@ const SaveGroupInfo& saveGroupInfo(SaveGroup group) {
 }
 
 SaveBatch::SaveBatch(SaveGroup group) {
-    tOpenGroups.push_back(group);
+    OpenGroups& open = tOpenGroups;
+    assert(open.count < kMaxOpenGroups && "SaveBatch nested deeper than kMaxOpenGroups");
+    if (open.count < kMaxOpenGroups) open.groups[open.count] = group;
+    ++open.count;
 }
 
 SaveBatch::~SaveBatch() {
-    tOpenGroups.pop_back();
+    --tOpenGroups.count;
 }
 
 bool mayWriteInOpenGroups(const std::string& key) {
-    if (tOpenGroups.empty()) return true;
-    return std::any_of(tOpenGroups.begin(), tOpenGroups.end(),
+    const OpenGroups& open = tOpenGroups;
+    if (open.count == 0) return true;
+    // Deeper than recorded: the groups beyond are unknown, so nothing is refused.
+    if (open.count > kMaxOpenGroups) return true;
+    return std::any_of(open.groups.begin(), open.groups.begin() + open.count,
                        [&key](SaveGroup group) { return saveGroupInfo(group).holds(key); });
 }
 

@@ -69,7 +69,8 @@ void measureLabel(LabelLayout& out, const std::string& text, const std::vector<F
         out.descender = f.descender * k;
     }
     StackMetrics metrics(out.fonts, out.fontSize);
-    thread_local std::u32string decoded;
+    // Guarded by the font library's lock, as the layout's own scratch.
+    static std::u32string decoded;
     decodeUtf8(text, decoded);
     layoutText(decoded, dimensions.width, metrics, out.lines);
     for (const LaidLine& line : out.lines) out.maxWidth = std::max(out.maxWidth, line.width);

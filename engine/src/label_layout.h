@@ -34,7 +34,7 @@ struct LabelLayout {
 
 // Lines and metrics of `text` in the font stack; never touches pixels.
 // Reuses `out`'s storage, so a changed text of a similar length is measured
-// without allocating.
+// without allocating. Callers hold the font library's lock.
 void measureLabel(LabelLayout& out, const std::string& text, const std::vector<FontFile*>& fonts,
                   float fontSize, Size dimensions);
 

@@ -128,9 +128,11 @@ std::vector<LaidLine> layoutText(const std::u32string& text, float wrapWidth,
 void layoutText(const std::u32string& text, float wrapWidth, GlyphMetrics& metrics,
                 std::vector<LaidLine>& out) {
     LineSink lines{out};
-    // Layout runs on the engine thread under the font lock; the scratch
-    // buffer keeps its storage from one label to the next.
-    thread_local std::vector<Measured> chars;
+    // Layout runs under the font library's lock, which guards this scratch
+    // buffer; it keeps its storage from one label to the next. Not a
+    // thread_local: registering its destructor would take the dynamic
+    // loader's lock, which a GL driver's loading holds for tens of ms.
+    static std::vector<Measured> chars;
     std::size_t i = 0;
     while (!text.empty()) {
         std::size_t feed = text.find(U'\n', i);

@@ -44,6 +44,7 @@ std::vector<LaidLine> layoutText(const std::u32string& text, float wrapWidth,
                                  GlyphMetrics& metrics);
 // The same into `lines`, reusing the storage of the lines already there, so
 // that laying out a changed text of a similar length allocates nothing.
+// Both share one scratch buffer: callers hold the font library's lock.
 void layoutText(const std::u32string& text, float wrapWidth, GlyphMetrics& metrics,
                 std::vector<LaidLine>& lines);
 

@@ -1,11 +1,10 @@
 #include "desktop/headless.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "engine/resources.h"
 #include "probe_app.h"
 #include "temp_dir.h"
 
@@ -21,27 +20,23 @@ std::ostream& operator<<(std::ostream& o, const Pixel& p) {
     return o << "(" << p.r << ", " << p.g << ", " << p.b << ")";
 }
 
+// A written picture, read back through the engine's PNG reader.
 class Png {
 public:
     explicit Png(const std::string& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        if (raw) SDL_FreeSurface(raw);
+        const std::string text = test::readFile(path);
+        image_ = eng::decodePngPixels(std::vector<std::uint8_t>(text.begin(), text.end()));
     }
-    ~Png() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    bool ok() const { return image_.has_value(); }
+    int width() const { return image_->width; }
+    int height() const { return image_->height; }
     Pixel at(int x, int y) const {
-        const auto* p =
-            static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        const std::uint8_t* p = image_->rgba.data() + (std::size_t(y) * image_->width + x) * 4;
         return {p[0], p[1], p[2]};
     }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    std::optional<eng::DecodedImage> image_;
 };
 
 struct Outcome {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "temp_dir.h"
 
 namespace tarvex::desktop {
@@ -41,6 +43,42 @@ TEST(SoundPlaces, ADeviceIsTriedOnlyWhereOneCouldBe) {
             << (c.driver ? c.driver : "-") << " " << (c.pulse ? c.pulse : "-") << " " << c.runtime
             << " " << c.alsa;
     }
+}
+
+// The mixer is loaded only when sound opens: on SDL's dummy device it must
+// come up whole (every entry found) and load the packaged sounds.
+TEST(MixerAudio, OpensTheRunTimeLoadedMixerAndPlaysPackagedSounds) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::EngineConfig config;
+    config.assetRoot = TARVEX_ASSET_DIR;
+    eng::Engine engine(config);  // the packaged files the sounds are found among
+
+    testing::internal::CaptureStderr();
+    std::string why;
+    std::unique_ptr<eng::AudioBackend> audio = MixerAudio::open(false, &why);
+    const bool mixer = dynamic_cast<MixerAudio*>(audio.get()) != nullptr;
+    int ids[4] = {};
+    if (mixer) {
+        ids[0] = audio->play("ogg/coin.ogg", false, 1.f);
+        ids[1] = audio->play("ogg/menu.ogg", true, 0.5f);
+        audio->stop(ids[1]);
+        ids[2] = audio->play("ogg/no-such-sound.ogg", false, 1.f);
+        ids[3] = audio->play("ogg/jump02.ogg", false, 0.25f);
+        audio->end();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    if (before) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ASSERT_TRUE(mixer) << why;
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(std::vector<int>(std::begin(ids), std::end(ids)), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(err, "sound: no packaged file ogg/no-such-sound.ogg\n");
 }
 
 }  // namespace
