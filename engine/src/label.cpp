@@ -86,10 +86,14 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return label;
 }
 
+Label::Label() {
+    markContentSizeStale();
+}
+
 Label::~Label() = default;
 
 void Label::invalidate() {
-    layoutDirty_ = true;
+    markContentSizeStale();
     textureDirty_ = true;
     placedDirty_ = true;
 }
@@ -168,7 +172,7 @@ void Label::setContentSize(Size s) {
 }
 
 void Label::updateContentSizeIfNeeded() const {
-    if (!layoutDirty_) return;
+    if (!isContentSizeStale()) return;
     const bool first = !layout_;
     if (first) layout_ = std::make_unique<LabelLayout>();
     {
@@ -179,7 +183,7 @@ void Label::updateContentSizeIfNeeded() const {
         if (first && useAtlas_) measureLabel(*layout_, atlasCharacters_, fonts, fontSize_, Size());
         measureLabel(*layout_, text_, fonts, fontSize_, dimensions_);
     }
-    layoutDirty_ = false;
+    clearContentSizeStale();
     // The node's own size, not setDimensions: the label is not const here.
     const_cast<Label*>(this)->Node::setContentSize(layout_->content);
 }

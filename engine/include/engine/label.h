@@ -97,7 +97,7 @@ public:
               Color3B color) const override;
 
 protected:
-    Label() = default;
+    Label();
     void updateContentSizeIfNeeded() const override;
 
 private:
@@ -120,7 +120,6 @@ private:
     Color4B outlineColor_{0, 0, 0, 255};
     int outlineWidth_ = 0;
     bool underline_ = false;
-    mutable bool layoutDirty_ = true;
     mutable std::unique_ptr<LabelLayout> layout_;
     mutable RefPtr<Texture> texture_;
     mutable bool textureDirty_ = true;
