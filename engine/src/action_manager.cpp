@@ -124,6 +124,16 @@ constexpr std::size_t kCacheLine = 64;  // bytes
     }
 }
 
+namespace {
+// A repeat (most long-lived actions) is stepped without the vtable.
+[[gnu::always_inline]] inline void stepAction(Action* action, bool repeat, float dt) {
+    if (repeat)
+        static_cast<RepeatForever*>(action)->RepeatForever::step(dt);
+    else
+        action->step(dt);
+}
+}  // namespace
+
 void ActionManager::tick(float dt) {
     ticking_ = true;
     // Actions added by this tick's callbacks lie past `n` and start next tick.
@@ -133,19 +143,18 @@ void ActionManager::tick(float dt) {
         // Copy: the vector may grow (and move) while the action steps.
         const Entry e = entries_[i];
         if (!e.action || !e.target->isRunning()) continue;
+        const bool repeat = e.action->shape_ == Action::Shape::Repeat;
         if (!e.action->callsOut_) {
-            e.action->step(dt);
-            if (e.action->shape_ != Action::Shape::Repeat && e.action->isDone()) drop(i);
+            stepAction(e.action, repeat, dt);
+            if (!repeat && e.action->isDone()) drop(i);
             continue;
         }
         // Both may lose their last reference inside step() (a CallFunc that
         // removes its node); hold them until the step has returned.
         e.action->retain();
         e.target->retain();
-        e.action->step(dt);
-        if (entries_[i].action == e.action && e.action->shape_ != Action::Shape::Repeat &&
-            e.action->isDone())
-            drop(i);
+        stepAction(e.action, repeat, dt);
+        if (entries_[i].action == e.action && !repeat && e.action->isDone()) drop(i);
         e.target->release();
         e.action->release();
     }

@@ -42,10 +42,7 @@ void FiniteAction::startWithTarget(Node* target) {
 }
 
 void FiniteAction::step(float dt) {
-    firstTick_ = false;
-    elapsed_ += double(dt);
-    const double t = duration_ > 0.f ? std::min(1.0, elapsed_ / double(duration_)) : 1.0;
-    update(static_cast<float>(t));
+    update(progress(dt));
 }
 
 bool FiniteAction::isDone() const {
@@ -56,10 +53,18 @@ bool FiniteAction::isDone() const {
 // part steps either the plain way or a sequence's.
 struct PartStepper {
     static void step(FiniteAction* part, float dt) {
-        if (part->shape_ == Action::Shape::Sequence)
-            static_cast<Sequence*>(part)->Sequence::step(dt);
-        else
-            part->FiniteAction::step(dt);
+        switch (part->shape_) {
+            case Action::Shape::Sequence:
+                static_cast<Sequence*>(part)->Sequence::step(dt);
+                break;
+            case Action::Shape::Move: {
+                auto* move = static_cast<MoveBy*>(part);
+                move->MoveBy::update(move->progress(dt));
+                break;
+            }
+            default:
+                part->FiniteAction::step(dt);
+        }
     }
     static bool callsOut(const Action* part) { return part->callsOut_; }
     static bool isDone(const FiniteAction* part) {

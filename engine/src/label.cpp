@@ -86,10 +86,14 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return label;
 }
 
+Label::Label() {
+    markContentSizeStale();
+}
+
 Label::~Label() = default;
 
 void Label::invalidate() {
-    layoutDirty_ = true;
+    markContentSizeStale();
     textureDirty_ = true;
     placedDirty_ = true;
 }
@@ -139,6 +143,7 @@ void Label::useGlyphAtlas(const std::string& characters) {
     atlas_ = nullptr;
     placedDirty_ = true;
     placed_.reserve(characters.size());
+    quads_.reserve(2 * characters.size());
 }
 
 void Label::setDimensions(float width, float height) {
@@ -168,7 +173,7 @@ void Label::setContentSize(Size s) {
 }
 
 void Label::updateContentSizeIfNeeded() const {
-    if (!layoutDirty_) return;
+    if (!isContentSizeStale()) return;
     const bool first = !layout_;
     if (first) layout_ = std::make_unique<LabelLayout>();
     {
@@ -179,7 +184,7 @@ void Label::updateContentSizeIfNeeded() const {
         if (first && useAtlas_) measureLabel(*layout_, atlasCharacters_, fonts, fontSize_, Size());
         measureLabel(*layout_, text_, fonts, fontSize_, dimensions_);
     }
-    layoutDirty_ = false;
+    clearContentSizeStale();
     // The node's own size, not setDimensions: the label is not const here.
     const_cast<Label*>(this)->Node::setContentSize(layout_->content);
 }
@@ -342,49 +347,63 @@ void Label::placeGlyphs(float scale) const {
         }
     }
     placedDirty_ = false;
+    quadsRevision_ = kNoQuads;
 }
 
-void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,
-                          Color3B color) const {
-    const float scale = labelRenderScale();
-    const float stroke = outlineWidth_ > 0 ? float(outlineWidth_) * scale : 0.f;
-    // Another scale takes another atlas (as do another size and outline).
-    if (scale != atlasScale_) atlas_ = nullptr;
-    if (placedDirty_ || !atlas_) placeGlyphs(scale);
-    const Texture* texture = atlas_->texture();
-    if (!texture) return;
-    const float tw = float(texture->width()), th = float(texture->height());
+void Label::makeGlyphQuads(float scale, const Texture& texture) const {
+    const float tw = float(texture.width()), th = float(texture.height());
     // One texel of blank around the glyph, as the label's own picture has.
     constexpr int kMargin = 1;
-    auto quad = [&](const AtlasImage& image, int penX, int baseY, Color4B tint) {
+    auto quad = [&](const AtlasImage& image, int penX, int baseY) {
         if (image.width <= 0 || image.rows <= 0) return;
         const int left = penX + image.left - kMargin,
                   right = penX + image.left + image.width + kMargin;
         const int top = baseY + image.top - kMargin,
                   bottom = baseY + image.top + image.rows + kMargin;
-        const float x0 = float(left) / scale, x1 = float(right) / scale;
-        const float y0 = -float(bottom) / scale, y1 = -float(top) / scale;
-        const Vec2 corners[4] = {world.apply({x0, y0}), world.apply({x1, y0}),
-                                 world.apply({x1, y1}), world.apply({x0, y1})};
+        GlyphQuad& q = quads_.emplace_back();
+        q.x0 = float(left) / scale;
+        q.x1 = float(right) / scale;
+        q.y0 = -float(bottom) / scale;
+        q.y1 = -float(top) / scale;
         const float u0 = float(image.atlasX - kMargin) / tw;
         const float u1 = float(image.atlasX + image.width + kMargin) / tw;
         const float v0 = float(image.atlasY - kMargin) / th;
         const float v1 = float(image.atlasY + image.rows + kMargin) / th;
-        const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-        list.addQuad(texture, corners, uv, tint, this);
+        q.uv[0] = {u0, v1};
+        q.uv[1] = {u1, v1};
+        q.uv[2] = {u1, v0};
+        q.uv[3] = {u0, v0};
     };
+    quads_.clear();
+    // Every outline first, then every glyph over them, as the label's own
+    // picture lays glyph over outline.
+    if (outlineWidth_ > 0)
+        for (const PlacedGlyph& p : placed_) quad(p.glyph->border, p.penX, p.baseY);
+    outlineQuads_ = quads_.size();
+    for (const PlacedGlyph& p : placed_) quad(p.glyph->fill, p.penX, p.baseY);
+    quadsRevision_ = texture.revision();
+}
+
+void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,
+                          Color3B color) const {
+    const float scale = labelRenderScale();
+    // Another scale takes another atlas (as do another size and outline).
+    if (scale != atlasScale_) atlas_ = nullptr;
+    if (placedDirty_ || !atlas_) placeGlyphs(scale);
+    const Texture* texture = atlas_->texture();
+    if (!texture) return;
+    if (quadsRevision_ != texture->revision()) makeGlyphQuads(scale, *texture);
     auto tinted = [&](Color4B c) {
         auto mul = [](unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); };
         return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
     };
-    // Every outline first, then every glyph over them, as the label's own
-    // picture lays glyph over outline.
-    if (stroke > 0) {
-        const Color4B outline = tinted(outlineColor_);
-        for (const PlacedGlyph& p : placed_) quad(p.glyph->border, p.penX, p.baseY, outline);
+    const Color4B outline = tinted(outlineColor_), text = tinted(textColor_);
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        const GlyphQuad& q = quads_[i];
+        const Vec2 corners[4] = {world.apply({q.x0, q.y0}), world.apply({q.x1, q.y0}),
+                                 world.apply({q.x1, q.y1}), world.apply({q.x0, q.y1})};
+        list.addQuad(texture, corners, q.uv, i < outlineQuads_ ? outline : text, this);
     }
-    const Color4B text = tinted(textColor_);
-    for (const PlacedGlyph& p : placed_) quad(p.glyph->fill, p.penX, p.baseY, text);
 }
 
 }  // namespace eng

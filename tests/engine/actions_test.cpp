@@ -48,6 +48,32 @@ TEST(Actions, MoveByKeepsMovesMadeMeanwhile) {
     expectNear(s.node->getPosition(), Vec2(160, 60));
 }
 
+// A sequence steps its moves without the vtable; each kind must keep its own
+// rule for a move made meanwhile (MoveBy shifts its path, MoveTo ends on its
+// target).
+TEST(Actions, MovesInsideASequenceKeepTheirOwnRuleForMovesMadeMeanwhile) {
+    struct Case {
+        const char* name;
+        eng::FiniteAction* (*make)();
+        Vec2 end;
+    };
+    const Case cases[] = {
+        {"MoveBy", []() -> eng::FiniteAction* { return eng::MoveBy::create(1.f, Vec2(60, 0)); },
+         Vec2(160, 0)},
+        {"MoveTo", []() -> eng::FiniteAction* { return eng::MoveTo::create(1.f, Vec2(60, 0)); },
+         Vec2(60, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        s.node->runAction(eng::Sequence::create({c.make(), eng::MoveBy::create(1.f, Vec2())}));
+        s.h.step(30);
+        s.node->setPositionX(s.node->getPositionX() + 100);
+        s.h.step(30);
+        expectNear(s.node->getPosition(), c.end);
+    }
+}
+
 TEST(Actions, ScaleToAndFadeToInterpolateFromTheCurrentValue) {
     Stage s;
     s.node->setScale(2.f);

@@ -253,7 +253,9 @@ public:
         n->autorelease();
         return n;
     }
-    bool clipsChildren() const override { return true; }
+
+private:
+    ClipNode() { setClipsChildren(true); }
 };
 
 TEST(Director, ClippingNodesBracketThemselvesAndTheirChildren) {

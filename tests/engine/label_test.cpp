@@ -346,6 +346,71 @@ TEST_F(LabelTest, AnAtlasLabelChangesItsTextWithoutNewPixels) {
     EXPECT_EQ(third.vertices().size(), 4u * 6u);
 }
 
+// An atlas label keeps its glyphs' quads between frames; after each change
+// it must draw what a label made afresh in that state draws from the same
+// atlas.
+TEST_F(LabelTest, AnAtlasLabelDrawnAgainAfterAChangeMatchesAFreshOne) {
+    constexpr float kSize = 37;  // a size no other test uses: an atlas of its own
+    const std::string kCharacters = "0123456789 m";
+    struct Case {
+        const char* name;
+        std::string text;  // the text after the change
+        void (*change)(Label* label, float size, const std::string& characters);
+        void (*style)(Label* label);  // what the fresh label is given too
+    };
+    const Case cases[] = {
+        {"another label adds glyphs, so the atlas is redrawn and its glyphs move", "12 m",
+         [](Label*, float size, const std::string& characters) {
+             Label* other = make("kilometres: 12", size);
+             other->useGlyphAtlas(characters);
+             eng::DrawList scratch;
+             other->draw(scratch, eng::Affine(), 255, eng::Color3B(255, 255, 255));
+         },
+         [](Label*) {}},
+        {"the text", "9087 m", [](Label* l, float, const std::string&) { l->setString("9087 m"); },
+         [](Label*) {}},
+        {"an outline", "12 m",
+         [](Label* l, float, const std::string&) {
+             l->enableOutline(eng::Color4B(0, 0, 0, 255), 2);
+         },
+         [](Label* l) { l->enableOutline(eng::Color4B(0, 0, 0, 255), 2); }},
+        {"the render scale", "12 m",
+         [](Label*, float, const std::string&) { eng::setLabelRenderScale(1080.f / 640.f); },
+         [](Label*) {}},
+    };
+    auto drawn = [](const Label* l) {
+        eng::DrawList list;
+        l->draw(list, eng::Affine{1, 0, 0, 1, 30, 40}, 255, eng::Color3B(255, 255, 255));
+        return list.vertices();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::setLabelRenderScale(1.f);
+        Label* label = make("12 m", kSize);
+        label->useGlyphAtlas(kCharacters);
+        const std::vector<eng::DrawVertex> before = drawn(label);
+        c.change(label, kSize, kCharacters);
+        const std::vector<eng::DrawVertex> after = drawn(label);
+        Label* fresh = make(c.text, kSize);
+        c.style(fresh);
+        fresh->useGlyphAtlas(kCharacters);
+        const std::vector<eng::DrawVertex> want = drawn(fresh);
+        ASSERT_FALSE(want.empty());
+        ASSERT_EQ(after.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(after[i].pos, want[i].pos);
+            EXPECT_EQ(after[i].uv, want[i].uv);
+            EXPECT_EQ(after[i].color, want[i].color);
+        }
+        // The change showed: a case that changes nothing would prove nothing.
+        bool same = before.size() == after.size();
+        for (std::size_t i = 0; same && i < after.size(); ++i)
+            same = before[i].pos == after[i].pos && before[i].uv == after[i].uv;
+        EXPECT_FALSE(same);
+    }
+}
+
 TEST_F(LabelTest, AlignmentPlacesLinesInTheBox) {
     const Size box(400, 200);
     const struct {

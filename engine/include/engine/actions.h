@@ -35,7 +35,9 @@ protected:
     // Which of the engine's step()s the action has. Knowing it, the manager
     // and the containers call a part's step() and isDone() directly, not
     // through the vtable, and a repeat is never asked whether it is done.
-    enum class Shape : std::uint8_t { Finite, Sequence, Repeat };
+    // Move: a plain MoveBy, whose update() is then called directly too (a
+    // subclass that overrides update() sets the shape back to Finite).
+    enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat };
     Shape shape_ = Shape::Finite;
     // Whether a step may run code that drops the last reference to the
     // action or its target (a callback, a setter a node class overrides):
@@ -64,11 +66,22 @@ public:
 
 protected:
     explicit FiniteAction(float duration) : duration_(duration) {}
+    // The time summed and the progress it makes, as step() hands it to update().
+    float progress(float dt) {
+        firstTick_ = false;
+        elapsed_ += double(dt);
+        if (duration_ <= 0.f) return 1.f;
+        const double t = elapsed_ / double(duration_);
+        return static_cast<float>(t < 1.0 ? t : 1.0);
+    }
     float duration_;
     // Summed in double so that n frames of 1/60 s reach n/60 exactly enough
     // for an action to end on the frame one expects.
     double elapsed_ = 0.0;
     bool firstTick_ = true;
+
+private:
+    friend struct PartStepper;
 };
 
 class MoveBy : public FiniteAction {
@@ -79,7 +92,7 @@ public:
     void update(float t) override;
 
 protected:
-    MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) {}
+    MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) { shape_ = Shape::Move; }
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
@@ -93,7 +106,7 @@ public:
     void update(float t) override;
 
 private:
-    MoveTo(float d, Vec2 p) : MoveBy(d, Vec2()), end_(p) {}
+    MoveTo(float d, Vec2 p) : MoveBy(d, Vec2()), end_(p) { shape_ = Shape::Finite; }
     Vec2 end_;
 };
 

@@ -97,7 +97,7 @@ public:
               Color3B color) const override;
 
 protected:
-    Label() = default;
+    Label();
     void updateContentSizeIfNeeded() const override;
 
 private:
@@ -105,9 +105,16 @@ private:
         const AtlasGlyph* glyph;
         int penX, baseY;  // label pixels, y down
     };
+    // One glyph image's quad: its corners in node space and where it lies in
+    // the atlas texture (bottom-left, bottom-right, top-right, top-left).
+    struct GlyphQuad {
+        float x0, y0, x1, y1;
+        Vec2 uv[4];
+    };
     void invalidate();
     bool drawsFromAtlas() const;
     void placeGlyphs(float scale) const;
+    void makeGlyphQuads(float scale, const Texture& texture) const;
     void drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,
                        Color3B color) const;
     std::string text_;
@@ -120,7 +127,6 @@ private:
     Color4B outlineColor_{0, 0, 0, 255};
     int outlineWidth_ = 0;
     bool underline_ = false;
-    mutable bool layoutDirty_ = true;
     mutable std::unique_ptr<LabelLayout> layout_;
     mutable RefPtr<Texture> texture_;
     mutable bool textureDirty_ = true;
@@ -132,6 +138,13 @@ private:
     mutable float atlasScale_ = 0.f;
     mutable bool placedDirty_ = true;
     mutable std::vector<PlacedGlyph> placed_;
+    // The quads of placed_, outlines first: made when the glyphs are placed
+    // again or the atlas is redrawn (its glyphs may move), not every frame
+    // (eight divisions a glyph otherwise).
+    static constexpr std::uint64_t kNoQuads = ~std::uint64_t(0);
+    mutable std::vector<GlyphQuad> quads_;
+    mutable std::size_t outlineQuads_ = 0;
+    mutable std::uint64_t quadsRevision_ = kNoQuads;  // atlas revision quads_ was made for
 };
 
 // Pixels per design unit at which every label rasterises (default 1). A

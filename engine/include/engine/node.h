@@ -47,7 +47,7 @@ public:
 
     virtual void setContentSize(Size s);
     const Size& getContentSize() const {
-        updateContentSizeIfNeeded();
+        if (contentSizeStale_) updateContentSizeIfNeeded();
         return contentSize_;
     }
 
@@ -190,7 +190,7 @@ public:
     virtual void draw(DrawList& /*list*/, const Affine& /*world*/, std::uint8_t /*opacity*/,
                       Color3B /*color*/) const {}
     // Whether children are clipped to this node's rectangle (scroll views).
-    virtual bool clipsChildren() const { return false; }
+    bool clipsChildren() const { return clipsChildren_; }
 
     // Monotonic per-process counter of structural changes, used by the draw
     // list and the input dispatcher to know when cached orders are stale.
@@ -206,6 +206,8 @@ protected:
         return key;
     }
     void markDirty();
+    // A flag rather than a virtual: the draw-list build asks every node.
+    void setClipsChildren(bool on) { clipsChildren_ = on; }
 
 private:
     friend class Director;
@@ -223,6 +225,10 @@ private:
     bool running_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
+    // Whether updateContentSizeIfNeeded() has work to do: a call through the
+    // vtable for every node read otherwise, every frame.
+    mutable bool contentSizeStale_ = false;
+    bool clipsChildren_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
     int localZ_ = 0;
@@ -238,8 +244,12 @@ private:
     bool usedInput_ = false;
 
 protected:
-    // Subclasses whose content size is computed lazily (labels) override this.
+    // Subclasses whose content size is computed lazily (labels) override
+    // this, and mark the size stale whenever the next read has to compute it.
     virtual void updateContentSizeIfNeeded() const {}
+    void markContentSizeStale() const { contentSizeStale_ = true; }
+    bool isContentSizeStale() const { return contentSizeStale_; }
+    void clearContentSizeStale() const { contentSizeStale_ = false; }
 };
 
 }  // namespace eng

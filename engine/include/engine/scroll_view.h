@@ -53,8 +53,8 @@ public:
     bool isScrollBarEnabled() const { return scrollBar_; }
     void setBounceEnabled(bool on) { bounce_ = on; }
     void setInertiaScrollEnabled(bool on) { inertia_ = on; }
-    void setClippingEnabled(bool on) { clipping_ = on; }
-    bool isClippingEnabled() const { return clipping_; }
+    void setClippingEnabled(bool on) { setClipsChildren(on); }
+    bool isClippingEnabled() const { return clipsChildren(); }
     // Stops inertia and spring-back motion at once.
     void stopAutoScroll();
     bool isAutoScrolling() const { return autoScrolling_; }
@@ -70,14 +70,13 @@ public:
     void childTouchEnded(Vec2 at);
     void childTouchCancelled();
 
-    bool clipsChildren() const override { return clipping_; }
     void onEnter() override;
     void update(float dt) override;
     void draw(DrawList& list, const Affine& world, std::uint8_t opacity,
               Color3B color) const override;
 
 protected:
-    ScrollView() = default;
+    ScrollView() { setClipsChildren(true); }
     bool init() override;
 
 private:
@@ -94,7 +93,6 @@ private:
     bool scrollBar_ = true;
     bool bounce_ = false;
     bool inertia_ = true;
-    bool clipping_ = true;
     bool autoScrolling_ = false;
     bool dragging_ = false;
     bool touching_ = false;
