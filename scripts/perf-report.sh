@@ -117,8 +117,7 @@ print(f"run_bench: {int(run['frames'])} frames; steady = frames that lay no segm
       f"{int(run['lay_allocs'])} allocations, pick-up frames {int(run['pickup_frames'])} made "
       f"{int(run['pickup_allocs'])}; step max {run['max_us']:.0f} µs")
 print("frame step = the run's own step; whole frame = the director's step around it (input,\n"
-      "actions, the draw list, the release pool), which allocates for a touch and when a\n"
-      "label's text changes")
+      "actions, the draw list, the release pool)")
 print(f"render_bench: {render.get('label', '')}; beside {render_sdl.get('label', '')}")
 
 # Allocations per frame of each kind run_bench tells apart (those it counts).
