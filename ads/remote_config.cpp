@@ -76,9 +76,8 @@ bool isControl(std::string_view character) {
            static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
-// The name without control characters, cut after kMaxAppNameLength
-// characters (never inside one).
-std::string cleanAppName(std::string_view text) {
+// One pass of cleanAppName.
+std::string withoutControlsOnce(std::string_view text) {
     std::string name;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size() && characters < kMaxAppNameLength;) {
@@ -89,6 +88,19 @@ std::string cleanAppName(std::string_view text) {
         name += character;
         ++characters;
     }
+    return name;
+}
+
+// The name without control characters, cut after kMaxAppNameLength
+// characters (never inside one). Repeated until nothing changes: a control
+// dropped from between two stray bytes can join them into a control of their
+// own ("\xC2", "\x0F", "\x86" leave U+0086), which a saved name must not
+// hold either. Each pass that changes the name shortens it, so this ends.
+std::string cleanAppName(std::string_view text) {
+    std::string name = withoutControlsOnce(text);
+    for (std::string again = withoutControlsOnce(name); again != name;
+         again = withoutControlsOnce(name))
+        name = std::move(again);
     return name;
 }
 

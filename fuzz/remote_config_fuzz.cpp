@@ -64,8 +64,16 @@ private:
     }
 
     // The name less its control characters (C0, DEL, C1), cut after 40
-    // characters; a byte that starts no well-formed sequence is one character.
+    // characters, and again until no control is left: a dropped control can
+    // join the stray bytes around it into one. A byte that starts no
+    // well-formed sequence is one character.
     static std::string shownName(const std::string& text) {
+        std::string name = dropControls(text);
+        for (std::string again = dropControls(name); again != name; again = dropControls(name))
+            name = again;
+        return name;
+    }
+    static std::string dropControls(const std::string& text) {
         std::string out;
         int characters = 0;
         std::size_t i = 0;

@@ -199,6 +199,11 @@ TEST_F(RemoteAppId, NamesLoseControlCharactersAndAreBounded) {
         {std::string(100, 'x'), std::string(40, 'x')},
         {kanaForty + kana + kana, kanaForty},
         {"\x01\x02\x03", "CatCafe"},  // nothing left: the name stays
+        // Stray bytes that a dropped control joins into a control of their
+        // own (U+0086) go too.
+        {"Cat\xC2\x0F\x86"
+         "Cafe!",
+         "CatCafe!"},
     };
     Helper::processRemoteConfig(2, "CatCafe");
     for (const auto& row : rows) {
