@@ -5,6 +5,7 @@
 // and a bot that jumps and changes lanes. Shared by the benches that drive a
 // run frame by frame.
 #include "harness/harness.h"
+#include "harness/held_effects.h"
 #include "run/game_layer.h"
 #include "services/helper.h"
 
@@ -49,14 +50,7 @@ private:
     float direction_ = 1.f;
 };
 
-inline void holdEffects(GameLayer* run) {
-    run->invincibleOn = true;
-    run->invincibleFade = 0.f;
-    run->invincibleLength = 1 << 30;
-    run->noHoleOn = true;
-    run->noHoleFade = 0.f;
-    run->noHoleLength = 1 << 30;
-}
+using tvx::test::holdEffects;
 
 // Starts the held run in `h` (1080 × 1920 frame, 640 × 1136 design); null
 // when the run scene has no run layer.

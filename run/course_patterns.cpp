@@ -100,20 +100,12 @@ int choose(std::span<const Bracket> brackets, int metres) {
     return brackets.back().choice[0];
 }
 
-// Coin value by the coin-level rank: 1 bronze, 2 silver, 3 gold.
+// Coin value by the coin-level rank: 1 bronze, 2 silver, 3 gold; one draw
+// picks between the rank's two values, none when it has one.
 int coinValue(int rank) {
-    switch (rank) {
-        case 1:
-            return (eng::random32() & 1) ? 2 : 1;
-        case 2:
-            return 2;
-        case 3:
-            return (eng::random32() & 1) ? 3 : 2;
-        case 4:
-            return 3;
-        default:
-            return 1;
-    }
+    const CoinValues values = coinValuesAt(rank);
+    if (values.lowest == values.highest) return values.lowest;
+    return (eng::random32() & 1) ? values.highest : values.lowest;
 }
 
 constexpr std::array<PieceKind, 4> kCoinKinds{PieceKind::BronzeCoin, PieceKind::BronzeCoin,

@@ -226,8 +226,7 @@ constexpr int muchCoinPayout(int rank) {
     }
 }
 
-// The lowest and highest coin value a field draws at a coin-level rank
-// (course_patterns.cpp's coinValue).
+// The lowest and highest coin value a field draws at a coin-level rank.
 struct CoinValues {
     int lowest, highest;
 };

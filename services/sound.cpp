@@ -53,7 +53,9 @@ enum Effect : std::size_t {
     kCasherEffect,
     kDamageEffect,
     kSelectEffect,
+    kEffectCount,
 };
+static_assert(kEffectCount == kEffects.size(), "an effect without its name, or a name without");
 
 void playEffect(Effect effect) {
     if (Helper::checkMuteSe()) return;

@@ -1,5 +1,6 @@
 #include "tests/run/run_fixture.h"
 
+#include "harness/held_effects.h"
 #include "run/run_constants.h"
 #include "services/helper.h"
 
@@ -57,12 +58,7 @@ void RunTest::holdCourse() {
 }
 
 void RunTest::holdEffects() {
-    run->invincibleOn = true;
-    run->invincibleFade = 0.f;
-    run->invincibleLength = 1 << 30;
-    run->noHoleOn = true;
-    run->noHoleFade = 0.f;
-    run->noHoleLength = 1 << 30;
+    tvx::test::holdEffects(run);
 }
 
 GameLayer::SpriteList RunTest::lay(int pattern, bool item,
