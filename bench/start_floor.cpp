@@ -33,9 +33,11 @@ constexpr const char* kPicture = "title_back3.png";
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: start_floor OUT.png [ASSET_DIR]\n");
-        return 2;
+    // An option is never taken for the picture's name.
+    if (argc < 2 || argv[1][0] == '-') {
+        const bool help = argc >= 2 && std::string(argv[1]) == "--help";
+        std::fprintf(help ? stdout : stderr, "usage: start_floor OUT.png [ASSET_DIR]\n");
+        return help ? 0 : 2;
     }
     const std::string assets = argc > 2 ? argv[2] : TARVEX_ASSET_DIR;
     std::string why;
