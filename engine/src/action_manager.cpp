@@ -2,6 +2,7 @@
 
 #include "engine/actions.h"
 #include "engine/node.h"
+#include "part_stepper.h"
 
 namespace eng {
 
@@ -16,13 +17,19 @@ ActionManager::~ActionManager() {
 void ActionManager::add(Action* action, Node* target) {
     assert(action && target);
     action->retain();
-    entries_.push_back({action, target});
+    FiniteAction* body = nullptr;
+    if (action->shape_ == Action::Shape::Repeat)
+        body = static_cast<RepeatForever*>(action)->inner_;
+    else if (action->shape_ == Action::Shape::Move || action->shape_ == Action::Shape::Sequence)
+        body = static_cast<FiniteAction*>(action);
+    entries_.push_back({action, target, body});
     action->startWithTarget(target);
 }
 
 void ActionManager::drop(std::size_t index) {
     Action* action = entries_[index].action;
     entries_[index].action = nullptr;
+    entries_[index].body = nullptr;
     hasHoles_ = true;
     action->stop();
     action->release();
@@ -80,10 +87,9 @@ std::size_t ActionManager::count() const {
 
 namespace {
 // Entries ahead of the one stepping whose objects are fetched, one level of
-// their chain (the action, a repeat's inner action, a sequence's running
-// part) per stage, each stage reading only what the one before fetched.
-constexpr std::size_t kFetchAction = 24;
-constexpr std::size_t kFetchInner = 16;
+// their chain (the action's body, then a sequence's running part) per
+// stage, each stage reading only what the one before fetched.
+constexpr std::size_t kFetchAction = 16;
 constexpr std::size_t kFetchPart = 8;
 constexpr std::size_t kCacheLine = 64;  // bytes
 
@@ -97,29 +103,20 @@ constexpr std::size_t kCacheLine = 64;  // bytes
 
 }  // namespace
 
-// Actions and their targets are scattered over the heap, and each level of
-// a repeated sequence is a pointer away from the one above it.
+// Actions and their targets are scattered over the heap, and a sequence's
+// running part is a pointer away from the sequence.
 [[gnu::always_inline]] inline void ActionManager::prefetchAhead(std::size_t i,
                                                                 std::size_t n) const {
-    auto innerOf = [](const Action* a) -> const Action* {
-        return a->shape_ == Action::Shape::Repeat ? static_cast<const RepeatForever*>(a)->inner_
-                                                  : a;
-    };
     if (i + kFetchAction < n) {
         const Entry& e = entries_[i + kFetchAction];
-        fetchObject(e.action);
+        fetchObject(e.body ? e.body : e.action);
         __builtin_prefetch(e.target);
     }
-    if (i + kFetchInner < n) {
-        if (const Action* a = entries_[i + kFetchInner].action) fetchObject(innerOf(a));
-    }
     if (i + kFetchPart < n) {
-        if (const Action* a = entries_[i + kFetchPart].action) {
-            const Action* inner = innerOf(a);
-            if (inner->shape_ == Action::Shape::Sequence) {
-                if (const Action* part = static_cast<const Sequence*>(inner)->current_)
-                    fetchObject(part);
-            }
+        const Entry& e = entries_[i + kFetchPart];
+        if (e.action && e.body && e.body->shape_ == Action::Shape::Sequence) {
+            if (const Action* part = static_cast<const Sequence*>(e.body)->current_)
+                fetchObject(part);
         }
     }
 }
@@ -143,6 +140,7 @@ void ActionManager::tick(float dt) {
         // Copy: the vector may grow (and move) while the action steps.
         const Entry e = entries_[i];
         if (!e.action || !e.target->isRunning()) continue;
+        if (e.body && PartStepper::stepMidMove(e.body, dt)) continue;
         const bool repeat = e.action->shape_ == Action::Shape::Repeat;
         if (!e.action->callsOut_) {
             stepAction(e.action, repeat, dt);

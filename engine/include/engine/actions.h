@@ -36,7 +36,8 @@ protected:
     // and the containers call a part's step() and isDone() directly, not
     // through the vtable, and a repeat is never asked whether it is done.
     // Move: a plain MoveBy, whose update() is then called directly too (a
-    // subclass that overrides update() sets the shape back to Finite).
+    // subclass that overrides update() or step() sets the shape back to
+    // Finite).
     enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat };
     Shape shape_ = Shape::Finite;
     // Whether a step may run code that drops the last reference to the
@@ -181,6 +182,7 @@ public:
 
 private:
     friend class ActionManager;
+    friend struct PartStepper;
     Sequence();
     void advance(double dt);
     std::vector<FiniteAction*> actions_;
@@ -264,6 +266,9 @@ private:
     struct Entry {
         Action* action;  // null once removed, until the entry is compacted away
         Node* target;
+        // What a frame mostly steps, one load away: a repeat's inner action,
+        // or the action itself if it is a move or a sequence; else null.
+        FiniteAction* body;
     };
     void drop(std::size_t index);
     void compact();
