@@ -1,6 +1,7 @@
 #pragma once
 // Timed changes to a node, advanced once per frame by the director before the
 // scheduled functions run. An action belongs to the node that runs it.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -270,12 +271,30 @@ private:
         // or the action itself if it is a move or a sequence; else null.
         FiniteAction* body;
     };
+    // A target's live entries: how many, and no later than where the first
+    // lies, so that a node's removal walks its own entries, not everyone's.
+    struct Targeted {
+        const Node* target;  // null: a free slot
+        std::uint32_t first;
+        std::uint32_t count;
+    };
     void drop(std::size_t index);
     void compact();
+    void compactIfHalfHoles();
     void prefetchAhead(std::size_t i, std::size_t n) const;
+    // Open addressing, linear probing, a power of two long and at most half
+    // full; grows like entries_, never shrinks, so steady frames allocate
+    // nothing.
+    Targeted* findTarget(const Node* target);
+    const Targeted* findTarget(const Node* target) const;
+    void countIn(const Node* target, std::size_t index);
+    void countOut(Targeted* slot);
+    void rehashTargets(std::size_t capacity);
     std::vector<Entry> entries_;
+    std::vector<Targeted> targets_;
+    std::size_t targetCount_ = 0;
+    std::size_t holes_ = 0;
     bool ticking_ = false;
-    bool hasHoles_ = false;
 };
 
 }  // namespace eng
