@@ -1,37 +1,127 @@
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "engine/actions.h"
 #include "engine/node.h"
+#include "part_stepper.h"
 
 namespace eng {
 
 // Removal during a tick only clears the entry's action (the vector may not
-// shift under the loop); holes are compacted once the tick is over.
+// shift under the loop); holes are compacted once the tick is over, or,
+// between ticks, once they are as many as the live entries, so that a
+// scene's teardown, node after node, stays linear.
+
+namespace {
+constexpr std::size_t kMinTargetSlots = 64;
+constexpr std::uint32_t kNoEntry = ~std::uint32_t{0};
+
+std::size_t hashOf(const Node* target) {
+    // Fibonacci hashing of the address; its low bits are alignment.
+    return std::size_t((std::uintptr_t(target) >> 4) * 0x9E3779B97F4A7C15ull);
+}
+}  // namespace
 
 ActionManager::~ActionManager() {
     for (Entry& e : entries_)
         if (e.action) e.action->release();
 }
 
+const ActionManager::Targeted* ActionManager::findTarget(const Node* target) const {
+    if (targets_.empty()) return nullptr;
+    const std::size_t mask = targets_.size() - 1;
+    for (std::size_t i = hashOf(target) & mask;; i = (i + 1) & mask) {
+        if (targets_[i].target == target) return &targets_[i];
+        if (!targets_[i].target) return nullptr;
+    }
+}
+
+ActionManager::Targeted* ActionManager::findTarget(const Node* target) {
+    return const_cast<Targeted*>(std::as_const(*this).findTarget(target));
+}
+
+void ActionManager::rehashTargets(std::size_t capacity) {
+    std::vector<Targeted> old(capacity, Targeted{nullptr, kNoEntry, 0});
+    old.swap(targets_);
+    const std::size_t mask = capacity - 1;
+    for (const Targeted& t : old) {
+        if (!t.target) continue;
+        std::size_t i = hashOf(t.target) & mask;
+        while (targets_[i].target) i = (i + 1) & mask;
+        targets_[i] = t;
+    }
+}
+
+void ActionManager::countIn(const Node* target, std::size_t index) {
+    if (Targeted* slot = findTarget(target)) {
+        ++slot->count;
+        return;
+    }
+    if (2 * (targetCount_ + 1) > targets_.size())
+        rehashTargets(std::max(kMinTargetSlots, 2 * targets_.size()));
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t i = hashOf(target) & mask;
+    while (targets_[i].target) i = (i + 1) & mask;
+    targets_[i] = {target, std::uint32_t(index), 1};
+    ++targetCount_;
+}
+
+void ActionManager::countOut(Targeted* slot) {
+    if (--slot->count > 0) return;
+    // Backward-shift deletion: later slots of the same probe run move up,
+    // so that no search stops at the hole.
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t hole = std::size_t(slot - targets_.data());
+    for (std::size_t i = (hole + 1) & mask; targets_[i].target; i = (i + 1) & mask) {
+        const std::size_t home = hashOf(targets_[i].target) & mask;
+        // Movable unless its home lies cyclically within (hole, i].
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            targets_[hole] = targets_[i];
+            hole = i;
+        }
+    }
+    targets_[hole] = {nullptr, kNoEntry, 0};
+    --targetCount_;
+}
+
 void ActionManager::add(Action* action, Node* target) {
     assert(action && target);
     action->retain();
-    entries_.push_back({action, target});
+    FiniteAction* body = nullptr;
+    if (action->shape_ == Action::Shape::Repeat)
+        body = static_cast<RepeatForever*>(action)->inner_;
+    else if (action->shape_ == Action::Shape::Move || action->shape_ == Action::Shape::Sequence)
+        body = static_cast<FiniteAction*>(action);
+    countIn(target, entries_.size());
+    entries_.push_back({action, target, body});
     action->startWithTarget(target);
 }
 
 void ActionManager::drop(std::size_t index) {
-    Action* action = entries_[index].action;
-    entries_[index].action = nullptr;
-    hasHoles_ = true;
+    Entry& e = entries_[index];
+    Action* action = e.action;
+    countOut(findTarget(e.target));
+    e.action = nullptr;
+    e.body = nullptr;
+    ++holes_;
     action->stop();
     action->release();
 }
 
 void ActionManager::compact() {
-    if (ticking_ || !hasHoles_) return;
+    if (ticking_ || holes_ == 0) return;
     std::erase_if(entries_, [](const Entry& e) { return e.action == nullptr; });
-    hasHoles_ = false;
+    holes_ = 0;
+    for (Targeted& t : targets_) t.first = kNoEntry;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Targeted* slot = findTarget(entries_[i].target);
+        if (slot->first == kNoEntry) slot->first = std::uint32_t(i);
+    }
+}
+
+void ActionManager::compactIfHalfHoles() {
+    if (2 * holes_ >= entries_.size()) compact();
 }
 
 void ActionManager::remove(Action* action) {
@@ -41,36 +131,55 @@ void ActionManager::remove(Action* action) {
             break;
         }
     }
-    compact();
+    compactIfHalfHoles();
 }
 
 void ActionManager::removeAllFromTarget(const Node* target) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].action && entries_[i].target == target) drop(i);
-    compact();
+    const Targeted* slot = findTarget(target);
+    if (!slot) return;
+    // Dropping the last one frees the slot: count down a copy.
+    std::uint32_t left = slot->count;
+    for (std::size_t i = slot->first; left > 0 && i < entries_.size(); ++i) {
+        if (entries_[i].action && entries_[i].target == target) {
+            --left;
+            drop(i);
+        }
+    }
+    compactIfHalfHoles();
 }
 
 void ActionManager::removeByTag(int tag, const Node* target) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Targeted* slot = findTarget(target);
+    if (!slot) return;
+    std::uint32_t left = slot->count;
+    for (std::size_t i = slot->first; left > 0 && i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (e.action && e.target == target && e.action->getTag() == tag) {
+        if (!e.action || e.target != target) continue;
+        --left;
+        if (e.action->getTag() == tag) {
             drop(i);
             break;
         }
     }
-    compact();
+    compactIfHalfHoles();
 }
 
 Action* ActionManager::getByTag(int tag, const Node* target) const {
-    for (const Entry& e : entries_)
-        if (e.action && e.target == target && e.action->getTag() == tag) return e.action;
+    const Targeted* slot = findTarget(target);
+    if (!slot) return nullptr;
+    std::uint32_t left = slot->count;
+    for (std::size_t i = slot->first; left > 0 && i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.action || e.target != target) continue;
+        --left;
+        if (e.action->getTag() == tag) return e.action;
+    }
     return nullptr;
 }
 
 std::size_t ActionManager::countForTarget(const Node* target) const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(),
-                      [&](const Entry& e) { return e.action && e.target == target; }));
+    const Targeted* slot = findTarget(target);
+    return slot ? slot->count : 0;
 }
 
 std::size_t ActionManager::count() const {
@@ -80,10 +189,9 @@ std::size_t ActionManager::count() const {
 
 namespace {
 // Entries ahead of the one stepping whose objects are fetched, one level of
-// their chain (the action, a repeat's inner action, a sequence's running
-// part) per stage, each stage reading only what the one before fetched.
-constexpr std::size_t kFetchAction = 24;
-constexpr std::size_t kFetchInner = 16;
+// their chain (the action's body, then a sequence's running part) per
+// stage, each stage reading only what the one before fetched.
+constexpr std::size_t kFetchAction = 16;
 constexpr std::size_t kFetchPart = 8;
 constexpr std::size_t kCacheLine = 64;  // bytes
 
@@ -97,29 +205,20 @@ constexpr std::size_t kCacheLine = 64;  // bytes
 
 }  // namespace
 
-// Actions and their targets are scattered over the heap, and each level of
-// a repeated sequence is a pointer away from the one above it.
+// Actions and their targets are scattered over the heap, and a sequence's
+// running part is a pointer away from the sequence.
 [[gnu::always_inline]] inline void ActionManager::prefetchAhead(std::size_t i,
                                                                 std::size_t n) const {
-    auto innerOf = [](const Action* a) -> const Action* {
-        return a->shape_ == Action::Shape::Repeat ? static_cast<const RepeatForever*>(a)->inner_
-                                                  : a;
-    };
     if (i + kFetchAction < n) {
         const Entry& e = entries_[i + kFetchAction];
-        fetchObject(e.action);
+        fetchObject(e.body ? e.body : e.action);
         __builtin_prefetch(e.target);
     }
-    if (i + kFetchInner < n) {
-        if (const Action* a = entries_[i + kFetchInner].action) fetchObject(innerOf(a));
-    }
     if (i + kFetchPart < n) {
-        if (const Action* a = entries_[i + kFetchPart].action) {
-            const Action* inner = innerOf(a);
-            if (inner->shape_ == Action::Shape::Sequence) {
-                if (const Action* part = static_cast<const Sequence*>(inner)->current_)
-                    fetchObject(part);
-            }
+        const Entry& e = entries_[i + kFetchPart];
+        if (e.action && e.body && e.body->shape_ == Action::Shape::Sequence) {
+            if (const Action* part = static_cast<const Sequence*>(e.body)->current_)
+                fetchObject(part);
         }
     }
 }
@@ -143,6 +242,7 @@ void ActionManager::tick(float dt) {
         // Copy: the vector may grow (and move) while the action steps.
         const Entry e = entries_[i];
         if (!e.action || !e.target->isRunning()) continue;
+        if (e.body && PartStepper::stepMidMove(e.body, dt)) continue;
         const bool repeat = e.action->shape_ == Action::Shape::Repeat;
         if (!e.action->callsOut_) {
             stepAction(e.action, repeat, dt);

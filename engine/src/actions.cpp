@@ -5,6 +5,7 @@
 
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "part_stepper.h"
 
 namespace eng {
 namespace {
@@ -48,31 +49,6 @@ void FiniteAction::step(float dt) {
 bool FiniteAction::isDone() const {
     return !firstTick_ && elapsed_ >= double(duration_);
 }
-
-// How sequences and repeats drive their parts: by direct calls, as every
-// part steps either the plain way or a sequence's.
-struct PartStepper {
-    static void step(FiniteAction* part, float dt) {
-        switch (part->shape_) {
-            case Action::Shape::Sequence:
-                static_cast<Sequence*>(part)->Sequence::step(dt);
-                break;
-            case Action::Shape::Move: {
-                auto* move = static_cast<MoveBy*>(part);
-                move->MoveBy::update(move->progress(dt));
-                break;
-            }
-            default:
-                part->FiniteAction::step(dt);
-        }
-    }
-    static bool callsOut(const Action* part) { return part->callsOut_; }
-    static bool isDone(const FiniteAction* part) {
-        return part->shape_ == Action::Shape::Sequence
-                   ? static_cast<const Sequence*>(part)->Sequence::isDone()
-                   : part->FiniteAction::isDone();
-    }
-};
 
 // ---- MoveBy / MoveTo ---------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 // Timed changes to a node, advanced once per frame by the director before the
 // scheduled functions run. An action belongs to the node that runs it.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -36,7 +37,8 @@ protected:
     // and the containers call a part's step() and isDone() directly, not
     // through the vtable, and a repeat is never asked whether it is done.
     // Move: a plain MoveBy, whose update() is then called directly too (a
-    // subclass that overrides update() sets the shape back to Finite).
+    // subclass that overrides update() or step() sets the shape back to
+    // Finite).
     enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat };
     Shape shape_ = Shape::Finite;
     // Whether a step may run code that drops the last reference to the
@@ -181,6 +183,7 @@ public:
 
 private:
     friend class ActionManager;
+    friend struct PartStepper;
     Sequence();
     void advance(double dt);
     std::vector<FiniteAction*> actions_;
@@ -264,13 +267,34 @@ private:
     struct Entry {
         Action* action;  // null once removed, until the entry is compacted away
         Node* target;
+        // What a frame mostly steps, one load away: a repeat's inner action,
+        // or the action itself if it is a move or a sequence; else null.
+        FiniteAction* body;
+    };
+    // A target's live entries: how many, and no later than where the first
+    // lies, so that a node's removal walks its own entries, not everyone's.
+    struct Targeted {
+        const Node* target;  // null: a free slot
+        std::uint32_t first;
+        std::uint32_t count;
     };
     void drop(std::size_t index);
     void compact();
+    void compactIfHalfHoles();
     void prefetchAhead(std::size_t i, std::size_t n) const;
+    // Open addressing, linear probing, a power of two long and at most half
+    // full; grows like entries_, never shrinks, so steady frames allocate
+    // nothing.
+    Targeted* findTarget(const Node* target);
+    const Targeted* findTarget(const Node* target) const;
+    void countIn(const Node* target, std::size_t index);
+    void countOut(Targeted* slot);
+    void rehashTargets(std::size_t capacity);
     std::vector<Entry> entries_;
+    std::vector<Targeted> targets_;
+    std::size_t targetCount_ = 0;
+    std::size_t holes_ = 0;
     bool ticking_ = false;
-    bool hasHoles_ = false;
 };
 
 }  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// How the manager, sequences and repeats drive an action's parts: by direct
+// calls, as every part steps either the plain way or a sequence's.
+#include "engine/actions.h"
+
+namespace eng {
+
+struct PartStepper {
+    static void step(FiniteAction* part, float dt);
+    static bool callsOut(const Action* part) { return part->callsOut_; }
+    static bool isDone(const FiniteAction* part) {
+        return part->shape_ == Action::Shape::Sequence
+                   ? static_cast<const Sequence*>(part)->Sequence::isDone()
+                   : part->FiniteAction::isDone();
+    }
+
+    // The frame of almost every running action: a plain move, alone or as
+    // the running part of a sequence, that neither ends nor starts this
+    // frame. Does exactly what step() would and returns true then; leaves
+    // everything untouched and returns false otherwise, for step() to do.
+    [[gnu::always_inline]] static bool stepMidMove(FiniteAction* body, float dt) {
+        const double d = double(dt);
+        if (body->shape_ == Action::Shape::Move) {
+            auto* move = static_cast<MoveBy*>(body);
+            if (!midMove(move, d)) return false;
+            moveOn(move, d);
+            return true;
+        }
+        if (body->shape_ != Action::Shape::Sequence) return false;
+        auto* seq = static_cast<Sequence*>(body);
+        FiniteAction* part = seq->current_;
+        if (!part || !seq->target_ || part->shape_ != Action::Shape::Move) return false;
+        auto* move = static_cast<MoveBy*>(part);
+        if (!midMove(move, d)) return false;
+        // As Sequence::step then advance(): the sequence's own time, then
+        // the part's, which is handed float(double(dt)), i.e. dt.
+        seq->firstTick_ = false;
+        seq->elapsed_ += d;
+        moveOn(move, d);
+        return true;
+    }
+
+private:
+    // The move has a target and does not reach its end with dt more.
+    static bool midMove(const MoveBy* move, double dt) {
+        return move->target_ && move->duration_ > 0.f &&
+               move->elapsed_ + dt < double(move->duration_);
+    }
+    // FiniteAction::progress() and MoveBy::update(), knowing t < 1.
+    static void moveOn(MoveBy* move, double dt) {
+        move->firstTick_ = false;
+        move->elapsed_ += dt;
+        move->MoveBy::update(static_cast<float>(move->elapsed_ / double(move->duration_)));
+    }
+};
+
+inline void PartStepper::step(FiniteAction* part, float dt) {
+    switch (part->shape_) {
+        case Action::Shape::Sequence:
+            static_cast<Sequence*>(part)->Sequence::step(dt);
+            break;
+        case Action::Shape::Move: {
+            auto* move = static_cast<MoveBy*>(part);
+            move->MoveBy::update(move->progress(dt));
+            break;
+        }
+        default:
+            part->FiniteAction::step(dt);
+    }
+}
+
+}  // namespace eng
