@@ -77,7 +77,11 @@ private:
 
     bool ok_ = false;
     Program textured_;
-    Program solid_;
+    // Untextured shapes are drawn with the textured program over one white
+    // texel (texture x colour = colour), so that a first frame compiles one
+    // program and its variants, not two: a software driver spends
+    // milliseconds on each.
+    unsigned white_ = 0;
     unsigned vertexBuffer_ = 0;
     std::size_t vertexBufferBytes_ = 0;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
