@@ -43,6 +43,14 @@ void discardErrors() {
     }
 }
 
+bool invisibleVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
+                       std::uint32_t count) {
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        if (v[i].color.a != 0) return false;
+    }
+    return true;
+}
+
 bool opaqueVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
                     std::uint32_t count) {
     for (std::uint32_t i = first; i < first + count; ++i) {
@@ -276,6 +284,10 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
         std::uint32_t count = 0;
         i = eng::batchFrom(cmds, i, count);
         if (count == 0 || first + count > vertices.size()) continue;
+        // Blended with no alpha, a shape leaves every pixel as it was (a
+        // faded-out layer over the whole frame, say): its pixels are not
+        // worth a software rasteriser's pass, nor its texture an upload.
+        if (invisibleVertices(vertices, first, count)) continue;
         CachedTexture* cached = c.texture ? textureFor(*c.texture) : nullptr;
         if (c.texture && !cached) continue;
         // Opaque pixels blend to themselves; skipping the blend saves a
