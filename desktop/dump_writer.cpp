@@ -67,9 +67,14 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
     const eng::Scene* scene = session.engine().director().getRunningScene();
     if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
     if (shooter_) {
-        std::vector<std::uint8_t> pixels = pictures_->spareBuffer();
-        if (!shooter_->shoot(session, pixels, error)) return false;
-        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(pixels));
+        // Compressed from its first rows on while the rest is read back.
+        const std::shared_ptr<PngWorkers::Rows> rows = pictures_->writeAsRowsArrive(
+            stem + ".png", shooter_->width(), shooter_->height(), pictures_->spareBuffer());
+        if (!shooter_->shoot(
+                session, rows->data(), [&](int ready) { rows->ready(ready); }, error)) {
+            rows->giveUp();
+            return false;
+        }
     }
     lastFrame_ = frame;
     wroteAny_ = true;

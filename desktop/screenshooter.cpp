@@ -71,6 +71,19 @@ std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
 }
 
 bool Screenshooter::shoot(Session& session, std::vector<std::uint8_t>& rgba, std::string* error) {
+    if (!draw(session, error)) return false;
+    canvas_->readPixels(rgba);
+    return true;
+}
+
+bool Screenshooter::shoot(Session& session, std::uint8_t* rgba,
+                          const std::function<void(int rows)>& rowsRead, std::string* error) {
+    if (!draw(session, error)) return false;
+    canvas_->readPixels(rgba, rowsRead);
+    return true;
+}
+
+bool Screenshooter::draw(Session& session, std::string* error) {
     if (!canvas_) {
         RenderDevice* d = device(error);
         if (!d) return false;
@@ -87,7 +100,6 @@ bool Screenshooter::shoot(Session& session, std::vector<std::uint8_t>& rgba, std
     const eng::DrawList& overlay =
         overlay_->build(session.host().ads(), session.host().footerAdHeight());
     canvas_->draw(director.drawList(), *director.getView(), overlay, overlay_->view());
-    canvas_->readPixels(rgba);
     return true;
 }
 

@@ -328,6 +328,18 @@ void GlesRenderer::readPixels(const FrameTarget& target, std::vector<std::uint8_
     readRows(target.width(), target.height(), false, rgba);
 }
 
+void GlesRenderer::readRows(const FrameTarget& target, int firstRow, int rows,
+                            std::uint8_t* rgba) const {
+    if (rows <= 0 || target.width() <= 0) return;
+    target.bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The target's rows are the picture's from the top: no flip.
+    glReadPixels(0, firstRow, target.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        std::fprintf(stderr, "gles: cannot read the frame back: GL error 0x%x\n", e);
+    }
+}
+
 void GlesRenderer::readRows(int pixelWidth, int pixelHeight, bool flip,
                             std::vector<std::uint8_t>& rgba) const {
     const std::size_t row = std::size_t(std::max(0, pixelWidth)) * 4;
