@@ -40,7 +40,10 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 DumpWriter::DumpWriter(std::string dir, Screenshooter* shooter)
     : dir_(std::move(dir)),
       shooter_(shooter),
-      pictures_(shooter ? std::make_unique<PngWorkers>() : nullptr) {}
+      pictures_(shooter ? std::make_unique<PngWorkers>(
+                              PngWorkers::kThreads,
+                              std::size_t(shooter->width()) * std::size_t(shooter->height()) * 4)
+                        : nullptr) {}
 
 DumpWriter::~DumpWriter() = default;
 
@@ -64,8 +67,6 @@ bool DumpWriter::prepare(std::string* error) {
 
 bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* error) {
     const std::string stem = dir_ + "/" + frameStem(frame);
-    const eng::Scene* scene = session.engine().director().getRunningScene();
-    if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
     if (shooter_) {
         // Compressed from its first rows on while the rest is read back.
         const std::shared_ptr<PngWorkers::Rows> rows = pictures_->writeAsRowsArrive(
@@ -76,6 +77,10 @@ bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* 
             return false;
         }
     }
+    // After the picture's reading back, so that the scene's text is written
+    // while the picture is compressed, not before it is drawn.
+    const eng::Scene* scene = session.engine().director().getRunningScene();
+    if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
     lastFrame_ = frame;
     wroteAny_ = true;
     return true;

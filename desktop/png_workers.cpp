@@ -6,8 +6,19 @@
 
 namespace tarvex::desktop {
 
-PngWorkers::PngWorkers(int threads) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+PngWorkers::PngWorkers(int threads, std::size_t firstBufferBytes) {
+    for (int i = 0; i < threads; ++i) {
+        threads_.emplace_back([this, i, firstBufferBytes] {
+            if (i == 0 && firstBufferBytes > 0) {
+                // Zeroed here, its pages are in place before the first frame
+                // is read into it.
+                std::vector<std::uint8_t> buffer(firstBufferBytes);
+                std::lock_guard lock(mutex_);
+                spare_.push_back(std::move(buffer));
+            }
+            run();
+        });
+    }
 }
 
 PngWorkers::~PngWorkers() {

@@ -17,7 +17,10 @@ namespace tarvex::desktop {
 
 class PngWorkers {
 public:
-    explicit PngWorkers(int threads = kThreads);
+    // firstBufferBytes: a buffer of that size made on a worker, the first
+    // spareBuffer() once ready (a start's first frame then is read into
+    // memory touched while the game was starting).
+    explicit PngWorkers(int threads = kThreads, std::size_t firstBufferBytes = 0);
     ~PngWorkers();
     PngWorkers(const PngWorkers&) = delete;
     PngWorkers& operator=(const PngWorkers&) = delete;
