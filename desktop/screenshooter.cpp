@@ -84,11 +84,15 @@ bool Screenshooter::shoot(Session& session, std::uint8_t* rgba,
 }
 
 bool Screenshooter::draw(Session& session, std::string* error) {
+    // The host's placeholders first: their texts are rasterised while the
+    // renderer may still be opening on its helper thread.
+    if (!overlay_) overlay_ = std::make_unique<HostOverlay>(width_, height_);
+    const eng::DrawList& overlay =
+        overlay_->build(session.host().ads(), session.host().footerAdHeight());
     if (!canvas_) {
         RenderDevice* d = device(error);
         if (!d) return false;
         canvas_ = std::make_unique<FrameCanvas>(*d, width_, height_);
-        overlay_ = std::make_unique<HostOverlay>(width_, height_);
     }
     if (!canvas_->ok()) {
         if (error)
@@ -97,8 +101,6 @@ bool Screenshooter::draw(Session& session, std::string* error) {
         return false;
     }
     eng::Director& director = session.engine().director();
-    const eng::DrawList& overlay =
-        overlay_->build(session.host().ads(), session.host().footerAdHeight());
     canvas_->draw(director.drawList(), *director.getView(), overlay, overlay_->view());
     return true;
 }
