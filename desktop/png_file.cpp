@@ -3,9 +3,13 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex::desktop {
 namespace {
@@ -78,6 +82,59 @@ void filterUp(std::uint8_t* out, const std::uint8_t* row, const std::uint8_t* ab
     for (; i < bytes; ++i) out[i] = std::uint8_t(row[i] - above[i]);
 }
 
+// zlib's two header bytes for a stream of this window at level 1.
+unsigned zlibHeaderFor(int windowBits) {
+    constexpr unsigned kDeflate = 8;
+    constexpr unsigned kFastestLevelFlags = 0;  // what zlib marks below level 2
+    unsigned header = ((kDeflate | unsigned(windowBits - 8) << 4) << 8) | kFastestLevelFlags << 6;
+    return header + 31 - header % 31;
+}
+
+// Adler-32 as zlib sums it: sixteen bytes at a time where SSE2 is there.
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t* p, std::size_t n) {
+#if defined(__SSE2__)
+    constexpr std::uint32_t kBase = 65521;
+    // The most bytes before the sums must be reduced: zlib's bound, 16 x 347.
+    constexpr std::size_t kBlockBytes = 5552;
+    std::uint64_t a = adler & 0xffff, b = adler >> 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i lastWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    while (n >= 16) {
+        const std::size_t chunks = std::min(n, kBlockBytes) / 16;
+        n -= chunks * 16;
+        __m128i sum = zero;       // the block's bytes so far (two 64-bit lanes)
+        __m128i sums = zero;      // those sums before each chunk, added up
+        __m128i weighted = zero;  // each chunk's bytes by their distance from its end
+        for (std::size_t k = 0; k < chunks; ++k, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            sums = _mm_add_epi64(sums, sum);
+            sum = _mm_add_epi64(sum, _mm_sad_epu8(v, zero));
+            weighted =
+                _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), firstWeights));
+            weighted =
+                _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), lastWeights));
+        }
+        std::uint64_t s[2], t[2];
+        std::uint32_t w[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s), sum);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t), sums);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), weighted);
+        b += 16 * chunks * a + 16 * (t[0] + t[1]) + std::uint64_t(w[0]) + w[1] + w[2] + w[3];
+        a += s[0] + s[1];
+        a %= kBase;
+        b %= kBase;
+    }
+    for (; n > 0; --n) {
+        a += *p++;
+        b += a;
+    }
+    return std::uint32_t((b % kBase) << 16 | (a % kBase));
+#else
+    return std::uint32_t(adler32(adler, p, uInt(n)));
+#endif
+}
+
 void put32(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v >> 24);
     p[1] = std::uint8_t(v >> 16);
@@ -145,9 +202,11 @@ bool writePngRows(const std::string& path, int width, int height,
     }
     std::setvbuf(file, nullptr, _IOFBF, kFileBufferBytes);
     const std::size_t stride = std::size_t(width) * 4;
+    // A raw stream inside zlib's header and check value, as zlib would wrap
+    // it: the check value summed here, faster than zlib sums it.
+    const int window = windowBits((stride + 1) * std::size_t(height));
     z_stream z{};
-    bool ok = deflateInit2(&z, kCompressionLevel, Z_DEFLATED,
-                           windowBits((stride + 1) * std::size_t(height)), kMemoryLevel,
+    bool ok = deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -window, kMemoryLevel,
                            height == 1 ? kUnfilteredStrategy : kStrategy) == Z_OK;
     std::uint8_t header[13];
     put32(header, std::uint32_t(width));
@@ -168,6 +227,20 @@ bool writePngRows(const std::string& path, int width, int height,
     std::vector<std::uint8_t> out(kIdatBytes);
     z.next_out = out.data();
     z.avail_out = kIdatBytes;
+    // Bytes of the wrapping, through the same buffer as the stream's.
+    auto put = [&](std::uint8_t byte) {
+        if (z.avail_out == 0) {
+            ok = ok && idat(out.data(), kIdatBytes);
+            z.next_out = out.data();
+            z.avail_out = kIdatBytes;
+        }
+        *z.next_out++ = byte;
+        --z.avail_out;
+    };
+    const unsigned zlibHeader = zlibHeaderFor(window);
+    put(std::uint8_t(zlibHeader >> 8));
+    put(std::uint8_t(zlibHeader));
+    std::uint32_t check = 1;
     const std::uint8_t* above = nullptr;
     bool givenUp = false;
     for (int y = 0; ok && y < height; ++y) {
@@ -184,6 +257,7 @@ bool writePngRows(const std::string& path, int width, int height,
             std::memcpy(f, row, stride);  // the row above the first is zeros
         }
         above = row;
+        check = adler32Of(check, filtered.data(), filtered.size());
         z.next_in = filtered.data();
         z.avail_in = uInt(filtered.size());
         const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
@@ -198,6 +272,9 @@ bool writePngRows(const std::string& path, int width, int height,
             }
             if (!ok || ret == Z_STREAM_END || (flush == Z_NO_FLUSH && z.avail_in == 0)) break;
         }
+    }
+    if (ok && !givenUp) {
+        for (int shift = 24; shift >= 0; shift -= 8) put(std::uint8_t(check >> shift));
     }
     if (ok && !givenUp) {
         const std::size_t last = kIdatBytes - z.avail_out;
