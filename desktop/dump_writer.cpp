@@ -40,7 +40,10 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 DumpWriter::DumpWriter(std::string dir, Screenshooter* shooter)
     : dir_(std::move(dir)),
       shooter_(shooter),
-      pictures_(shooter ? std::make_unique<PngWorkers>() : nullptr) {}
+      pictures_(shooter ? std::make_unique<PngWorkers>(
+                              PngWorkers::kThreads,
+                              std::size_t(shooter->width()) * std::size_t(shooter->height()) * 4)
+                        : nullptr) {}
 
 DumpWriter::~DumpWriter() = default;
 
@@ -64,13 +67,20 @@ bool DumpWriter::prepare(std::string* error) {
 
 bool DumpWriter::writeFrame(Session& session, std::uint64_t frame, std::string* error) {
     const std::string stem = dir_ + "/" + frameStem(frame);
+    if (shooter_) {
+        // Compressed from its first rows on while the rest is read back.
+        const std::shared_ptr<PngWorkers::Rows> rows = pictures_->writeAsRowsArrive(
+            stem + ".png", shooter_->width(), shooter_->height(), pictures_->spareBuffer());
+        if (!shooter_->shoot(
+                session, rows->data(), [&](int ready) { rows->ready(ready); }, error)) {
+            rows->giveUp();
+            return false;
+        }
+    }
+    // After the picture's reading back, so that the scene's text is written
+    // while the picture is compressed, not before it is drawn.
     const eng::Scene* scene = session.engine().director().getRunningScene();
     if (!writeTextFile(stem + ".json", formatDump(dumpTree(scene)), error)) return false;
-    if (shooter_) {
-        std::vector<std::uint8_t> pixels = pictures_->spareBuffer();
-        if (!shooter_->shoot(session, pixels, error)) return false;
-        pictures_->write(stem + ".png", shooter_->width(), shooter_->height(), std::move(pixels));
-    }
     lastFrame_ = frame;
     wroteAny_ = true;
     return true;

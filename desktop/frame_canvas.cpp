@@ -15,6 +15,9 @@ namespace {
 
 // Around the frame where the window's shape differs from the device's.
 constexpr SDL_Color kWindowBackground{24, 24, 24, 255};
+// Rows read back at a time: a device frame in about a dozen strips, each
+// handed on (to be compressed) while the next is read.
+constexpr int kRowsPerStrip = 160;
 
 }  // namespace
 
@@ -65,6 +68,21 @@ void FrameCanvas::readPixels(std::vector<std::uint8_t>& rgba) {
         software_->readPixels(rgba);
     } else {
         rgba.clear();
+    }
+}
+
+void FrameCanvas::readPixels(std::uint8_t* rgba, const std::function<void(int rows)>& rowsRead) {
+    if (gles_) {
+        device_.makeCurrent();
+        const std::size_t stride = std::size_t(width_) * 4;
+        for (int row = 0; row < height_; row += kRowsPerStrip) {
+            const int rows = std::min(kRowsPerStrip, height_ - row);
+            gles_->readRows(*target_, row, rows, rgba + std::size_t(row) * stride);
+            rowsRead(row + rows);
+        }
+    } else if (software_) {
+        software_->readPixels(rgba);
+        rowsRead(height_);
     }
 }
 

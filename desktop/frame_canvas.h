@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // The same into `rgba`: a buffer of the frame's size is reused as it is,
     // with no allocation and no clearing before the read.
     void readPixels(std::vector<std::uint8_t>& rgba);
+    // The same into width x height x 4 bytes at `rgba`, a strip of rows at a
+    // time: rowsRead(n) after each, rows [0, n) then in place.
+    void readPixels(std::uint8_t* rgba, const std::function<void(int rows)>& rowsRead);
     // Shows the frame scaled into the window, centred on grey, and swaps.
     void present();
     // Where present() put the frame in window pixels (for mouse mapping).

@@ -184,10 +184,14 @@ std::vector<std::uint8_t> FrameRenderer::readPixels() {
 
 void FrameRenderer::readPixels(std::vector<std::uint8_t>& pixels) {
     pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    readPixels(pixels.data());
+}
+
+void FrameRenderer::readPixels(std::uint8_t* pixels) {
     bindFrame();
     sdl().RenderSetClipRect(renderer_, nullptr);
-    if (sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                               width_ * 4) != 0) {
+    if (sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, width_ * 4) !=
+        0) {
         std::fprintf(stderr, "renderer: cannot read the frame back: %s\n", sdl().GetError());
     }
 }

@@ -37,6 +37,8 @@ public:
     // The same into `rgba`, resized to the frame (kept as it is when it
     // already has that size).
     void readPixels(std::vector<std::uint8_t>& rgba);
+    // The same into width x height x 4 bytes at `rgba`.
+    void readPixels(std::uint8_t* rgba);
     // Draws the frame image scaled into the window's back buffer, centred,
     // and presents it.
     void present();

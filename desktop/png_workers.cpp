@@ -1,11 +1,24 @@
 #include "desktop/png_workers.h"
 
+#include <algorithm>
+
 #include "desktop/png_file.h"
 
 namespace tarvex::desktop {
 
-PngWorkers::PngWorkers(int threads) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+PngWorkers::PngWorkers(int threads, std::size_t firstBufferBytes) {
+    for (int i = 0; i < threads; ++i) {
+        threads_.emplace_back([this, i, firstBufferBytes] {
+            if (i == 0 && firstBufferBytes > 0) {
+                // Zeroed here, its pages are in place before the first frame
+                // is read into it.
+                std::vector<std::uint8_t> buffer(firstBufferBytes);
+                std::lock_guard lock(mutex_);
+                spare_.push_back(std::move(buffer));
+            }
+            run();
+        });
+    }
 }
 
 PngWorkers::~PngWorkers() {
@@ -18,10 +31,49 @@ PngWorkers::~PngWorkers() {
 }
 
 void PngWorkers::write(std::string path, int width, int height, std::vector<std::uint8_t> rgba) {
+    queue(Job{std::move(path), width, height, std::move(rgba), nullptr});
+}
+
+std::shared_ptr<PngWorkers::Rows> PngWorkers::writeAsRowsArrive(std::string path, int width,
+                                                                int height,
+                                                                std::vector<std::uint8_t> rgba) {
+    auto rows = std::make_shared<Rows>();
+    rows->stride_ = std::size_t(std::max(0, width)) * 4;
+    rgba.resize(rows->stride_ * std::size_t(std::max(0, height)));
+    // The job owns the memory; moving it into the queue keeps its address.
+    rows->base_ = rgba.data();
+    queue(Job{std::move(path), width, height, std::move(rgba), rows});
+    return rows;
+}
+
+void PngWorkers::queue(Job job) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
-    queue_.push_back(Job{std::move(path), width, height, std::move(rgba)});
+    queue_.push_back(std::move(job));
     changed_.notify_all();
+}
+
+void PngWorkers::Rows::ready(int rows) {
+    {
+        std::lock_guard lock(mutex_);
+        ready_ = std::max(ready_, rows);
+    }
+    arrived_.notify_all();
+}
+
+void PngWorkers::Rows::giveUp() {
+    {
+        std::lock_guard lock(mutex_);
+        givenUp_ = true;
+    }
+    arrived_.notify_all();
+}
+
+const std::uint8_t* PngWorkers::Rows::waitForRow(int y) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [&] { return ready_ > y || givenUp_; });
+    if (ready_ <= y) return nullptr;
+    return base_ + std::size_t(y) * stride_;
 }
 
 std::vector<std::uint8_t> PngWorkers::spareBuffer() {
@@ -52,7 +104,27 @@ void PngWorkers::run() {
         ++busy_;
         changed_.notify_all();
         lock.unlock();
-        const bool ok = writePng(job.path, job.width, job.height, job.rgba);
+        bool ok = true;
+        if (job.rows) {
+            Rows& rows = *job.rows;
+            // Rows announced earlier are taken without the lock.
+            int known = 0;
+            ok = writePngRows(job.path, job.width, job.height, [&](int y) -> const std::uint8_t* {
+                if (y < known) return rows.base_ + std::size_t(y) * rows.stride_;
+                const std::uint8_t* row = rows.waitForRow(y);
+                if (row) {
+                    std::lock_guard rowsLock(rows.mutex_);
+                    known = rows.ready_;
+                }
+                return row;
+            });
+            if (!ok) {
+                std::lock_guard rowsLock(rows.mutex_);
+                if (rows.givenUp_) ok = true;  // not a failure: nothing was asked for
+            }
+        } else {
+            ok = writePng(job.path, job.width, job.height, job.rgba);
+        }
         lock.lock();
         --busy_;
         if (!ok && firstFailure_.empty()) firstFailure_ = job.path;

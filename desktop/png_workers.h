@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,13 +17,44 @@ namespace tarvex::desktop {
 
 class PngWorkers {
 public:
-    explicit PngWorkers(int threads = kThreads);
+    // firstBufferBytes: a buffer of that size made on a worker, the first
+    // spareBuffer() once ready (a start's first frame then is read into
+    // memory touched while the game was starting).
+    explicit PngWorkers(int threads = kThreads, std::size_t firstBufferBytes = 0);
     ~PngWorkers();
     PngWorkers(const PngWorkers&) = delete;
     PngWorkers& operator=(const PngWorkers&) = delete;
 
     // Queues the picture; waits while the queue is full.
     void write(std::string path, int width, int height, std::vector<std::uint8_t> rgba);
+
+    // A picture queued before its rows are in place: they are compressed
+    // as they arrive, so that the compression of a frame's first rows
+    // overlaps the reading back of the rest.
+    class Rows {
+    public:
+        std::uint8_t* data() { return base_; }  // width x height x 4 bytes
+        // Rows [0, rows) are in place (counts only grow).
+        void ready(int rows);
+        // No more rows come: a picture still missing rows is not written,
+        // nor reported as a failure.
+        void giveUp();
+
+    private:
+        friend class PngWorkers;
+        const std::uint8_t* waitForRow(int y);
+        std::mutex mutex_;
+        std::condition_variable arrived_;
+        std::uint8_t* base_ = nullptr;
+        std::size_t stride_ = 0;
+        int ready_ = 0;
+        bool givenUp_ = false;
+    };
+    // Queues a picture of `rgba`'s memory (resized to the frame) whose rows
+    // the caller then puts in place and announces through the handle; it
+    // must announce them all or give up. Waits while the queue is full.
+    std::shared_ptr<Rows> writeAsRowsArrive(std::string path, int width, int height,
+                                            std::vector<std::uint8_t> rgba);
     // A buffer a written picture no longer needs (empty when none is free
     // yet): reading the next frame into it takes no allocation and touches
     // no fresh page, where a new frame-sized buffer costs both.
@@ -41,7 +73,9 @@ private:
         std::string path;
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;
+        std::shared_ptr<Rows> rows;  // null when the picture is whole already
     };
+    void queue(Job job);
     void run();
 
     std::mutex mutex_;

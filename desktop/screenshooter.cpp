@@ -71,11 +71,28 @@ std::optional<std::vector<std::uint8_t>> Screenshooter::shoot(Session& session,
 }
 
 bool Screenshooter::shoot(Session& session, std::vector<std::uint8_t>& rgba, std::string* error) {
+    if (!draw(session, error)) return false;
+    canvas_->readPixels(rgba);
+    return true;
+}
+
+bool Screenshooter::shoot(Session& session, std::uint8_t* rgba,
+                          const std::function<void(int rows)>& rowsRead, std::string* error) {
+    if (!draw(session, error)) return false;
+    canvas_->readPixels(rgba, rowsRead);
+    return true;
+}
+
+bool Screenshooter::draw(Session& session, std::string* error) {
+    // The host's placeholders first: their texts are rasterised while the
+    // renderer may still be opening on its helper thread.
+    if (!overlay_) overlay_ = std::make_unique<HostOverlay>(width_, height_);
+    const eng::DrawList& overlay =
+        overlay_->build(session.host().ads(), session.host().footerAdHeight());
     if (!canvas_) {
         RenderDevice* d = device(error);
         if (!d) return false;
         canvas_ = std::make_unique<FrameCanvas>(*d, width_, height_);
-        overlay_ = std::make_unique<HostOverlay>(width_, height_);
     }
     if (!canvas_->ok()) {
         if (error)
@@ -84,10 +101,7 @@ bool Screenshooter::shoot(Session& session, std::vector<std::uint8_t>& rgba, std
         return false;
     }
     eng::Director& director = session.engine().director();
-    const eng::DrawList& overlay =
-        overlay_->build(session.host().ads(), session.host().footerAdHeight());
     canvas_->draw(director.drawList(), *director.getView(), overlay, overlay_->view());
-    canvas_->readPixels(rgba);
     return true;
 }
 

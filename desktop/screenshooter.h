@@ -2,6 +2,7 @@
 // Off-screen pictures of a session: the draw list and the host's
 // placeholders rendered into an image of the device frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,17 @@ public:
     // The same into `rgba`, reusing its memory when it already holds a
     // frame of this size. False with the reason when nothing could be drawn.
     bool shoot(Session& session, std::vector<std::uint8_t>& rgba, std::string* error);
+    // The same into width x height x 4 bytes at `rgba`, read back a strip
+    // of rows at a time: rowsRead(n) after each, rows [0, n) then in place.
+    bool shoot(Session& session, std::uint8_t* rgba, const std::function<void(int rows)>& rowsRead,
+               std::string* error);
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
+    // The session's frame drawn, not yet read back.
+    bool draw(Session& session, std::string* error);
+
     int width_, height_;
     std::unique_ptr<FrameCanvas> canvas_;
     std::unique_ptr<HostOverlay> overlay_;

@@ -43,6 +43,14 @@ void discardErrors() {
     }
 }
 
+bool invisibleVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
+                       std::uint32_t count) {
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        if (v[i].color.a != 0) return false;
+    }
+    return true;
+}
+
 bool opaqueVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
                     std::uint32_t count) {
     for (std::uint32_t i = first; i < first + count; ++i) {
@@ -55,10 +63,20 @@ bool opaqueVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
 
 GlesRenderer::GlesRenderer() {
     std::string error;
-    if (!buildTexturedProgram(textured_, &error) || !buildSolidProgram(solid_, &error)) {
+    if (!buildTexturedProgram(textured_, &error)) {
         std::fprintf(stderr, "gles: %s\n", error.c_str());
         return;
     }
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenBuffers(1, &vertexBuffer_);
     ok_ = vertexBuffer_ != 0;
     if (!ok_) std::fprintf(stderr, "gles: no vertex buffer (GL error 0x%x)\n", glGetError());
@@ -67,8 +85,8 @@ GlesRenderer::GlesRenderer() {
 GlesRenderer::~GlesRenderer() {
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (white_) glDeleteTextures(1, &white_);
     destroyProgram(textured_);
-    destroyProgram(solid_);
 }
 
 GlesRenderer::CachedTexture* GlesRenderer::textureFor(const eng::Texture& t) {
@@ -237,10 +255,8 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices.data());
     }
     bindVertexLayout();
-    for (const Program* p : {&textured_, &solid_}) {
-        useProgram(*p);
-        glUniform4fv(p->transform, 1, transform);
-    }
+    useProgram(textured_);
+    glUniform4fv(textured_.transform, 1, transform);
 
     const std::vector<eng::DrawCommand>& cmds = list.commands();
     for (std::size_t i = 0; i < cmds.size();) {
@@ -268,19 +284,19 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
         std::uint32_t count = 0;
         i = eng::batchFrom(cmds, i, count);
         if (count == 0 || first + count > vertices.size()) continue;
+        // Blended with no alpha, a shape leaves every pixel as it was (a
+        // faded-out layer over the whole frame, say): its pixels are not
+        // worth a software rasteriser's pass, nor its texture an upload.
+        if (invisibleVertices(vertices, first, count)) continue;
         CachedTexture* cached = c.texture ? textureFor(*c.texture) : nullptr;
         if (c.texture && !cached) continue;
         // Opaque pixels blend to themselves; skipping the blend saves a
         // software rasteriser much of its work for backgrounds.
         setBlend(!((!cached || cached->opaque) && opaqueVertices(vertices, first, count)));
-        if (cached) {
-            useProgram(textured_);
-            if (boundTexture_ != cached->name) {
-                glBindTexture(GL_TEXTURE_2D, cached->name);
-                boundTexture_ = cached->name;
-            }
-        } else {
-            useProgram(solid_);
+        const unsigned name = cached ? cached->name : white_;
+        if (boundTexture_ != name) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTexture_ = name;
         }
         glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
     }
@@ -310,6 +326,18 @@ void GlesRenderer::readPixels(int pixelWidth, int pixelHeight,
 void GlesRenderer::readPixels(const FrameTarget& target, std::vector<std::uint8_t>& rgba) const {
     target.bind();
     readRows(target.width(), target.height(), false, rgba);
+}
+
+void GlesRenderer::readRows(const FrameTarget& target, int firstRow, int rows,
+                            std::uint8_t* rgba) const {
+    if (rows <= 0 || target.width() <= 0) return;
+    target.bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The target's rows are the picture's from the top: no flip.
+    glReadPixels(0, firstRow, target.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        std::fprintf(stderr, "gles: cannot read the frame back: GL error 0x%x\n", e);
+    }
 }
 
 void GlesRenderer::readRows(int pixelWidth, int pixelHeight, bool flip,

@@ -43,6 +43,9 @@ public:
     void draw(const eng::DrawList& list, const eng::View& view, const FrameTarget& target);
     void drawOver(const eng::DrawList& list, const eng::View& view, const FrameTarget& target);
     void readPixels(const FrameTarget& target, std::vector<std::uint8_t>& rgba) const;
+    // Rows [firstRow, firstRow + rows) of a frame target's picture (top row
+    // first) into `rgba`, which points at the first of them.
+    void readRows(const FrameTarget& target, int firstRow, int rows, std::uint8_t* rgba) const;
     // Draws a frame target's picture upright and scaled into the rectangle
     // (pixels, origin top-left) of the bound framebuffer of targetWidth x
     // targetHeight, with linear filtering and no blending.
@@ -77,7 +80,11 @@ private:
 
     bool ok_ = false;
     Program textured_;
-    Program solid_;
+    // Untextured shapes are drawn with the textured program over one white
+    // texel (texture x colour = colour), so that a first frame compiles one
+    // program and its variants, not two: a software driver spends
+    // milliseconds on each.
+    unsigned white_ = 0;
     unsigned vertexBuffer_ = 0;
     std::size_t vertexBufferBytes_ = 0;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;

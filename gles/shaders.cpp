@@ -39,14 +39,6 @@ void main() {
 }
 )";
 
-constexpr const char* kSolidFragment = R"(
-varying vec2 v_uv;
-varying vec4 v_color;
-void main() {
-    gl_FragColor = v_color;
-}
-)";
-
 GLuint compile(GLenum type, std::vector<const char*> sources, std::string* error) {
     const GLuint s = glCreateShader(type);
     glShaderSource(s, GLsizei(sources.size()), sources.data(), nullptr);
@@ -104,10 +96,6 @@ bool build(Program& p, const char* fragment, std::string* error) {
 
 bool buildTexturedProgram(Program& p, std::string* error) {
     return build(p, kTexturedFragment, error);
-}
-
-bool buildSolidProgram(Program& p, std::string* error) {
-    return build(p, kSolidFragment, error);
 }
 
 void destroyProgram(Program& p) {

@@ -1,5 +1,6 @@
 #pragma once
-// The renderer's two GLSL ES 1.00 programs: textured and tinted, and solid.
+// The renderer's GLSL ES 1.00 program: textured and tinted (untextured shapes
+// sample a white texel).
 #include <string>
 
 namespace tarvex::gles {
@@ -18,7 +19,6 @@ struct Program {
 // Builds the program; false (and the driver's log in error) if it does not
 // compile or link.
 bool buildTexturedProgram(Program& p, std::string* error);
-bool buildSolidProgram(Program& p, std::string* error);
 void destroyProgram(Program& p);
 
 }  // namespace tarvex::gles

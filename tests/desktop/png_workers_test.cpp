@@ -96,5 +96,40 @@ TEST(PngWorkers, WrittenPicturesHandTheirBuffersBackForReuse) {
     EXPECT_EQ(bytes("reused.png"), bytes("fresh.png"));
 }
 
+// Rows announced a strip at a time, while the worker already compresses the
+// first, give the file a whole picture gives; one given up halfway leaves no
+// file and is no failure.
+TEST(PngWorkers, RowsAnnouncedAsTheyArriveMakeTheSamePicture) {
+    TempDir dir;
+    PngWorkers workers;
+    constexpr int kWidth = 40, kHeight = 30, kStrip = 7;
+    std::vector<std::uint8_t> whole(std::size_t(kWidth) * kHeight * 4);
+    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = std::uint8_t(i * 7 / 5);
+    workers.write(dir.file("whole.png"), kWidth, kHeight, whole);
+
+    const auto rows = workers.writeAsRowsArrive(dir.file("rows.png"), kWidth, kHeight, {});
+    const auto halted = workers.writeAsRowsArrive(dir.file("halted.png"), kWidth, kHeight, {});
+    const std::size_t stride = std::size_t(kWidth) * 4;
+    for (int y = 0; y < kHeight; y += kStrip) {
+        const int n = std::min(kStrip, kHeight - y);
+        std::copy_n(whole.data() + y * stride, n * stride, rows->data() + y * stride);
+        rows->ready(y + n);
+        if (y == 0) {
+            std::copy_n(whole.data(), n * stride, halted->data());
+            halted->ready(n);
+        }
+    }
+    halted->giveUp();
+    std::string failed;
+    EXPECT_TRUE(workers.finish(&failed)) << failed;
+    auto bytes = [&](const std::string& name) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes("whole.png").empty());
+    EXPECT_EQ(bytes("rows.png"), bytes("whole.png"));
+    EXPECT_FALSE(fs::exists(dir.file("halted.png")));
+}
+
 }  // namespace
 }  // namespace tarvex::desktop::test

@@ -170,6 +170,28 @@ TEST_P(GlesRendererTest, TintAndOpacityMultiplyTheTexture) {
     }
 }
 
+TEST_P(GlesRendererTest, AShapeWithNoAlphaIsSkippedWithItsUpload) {
+    eng::RefPtr<eng::Texture> t(solidTexture(4, 4, eng::Color4B(0, 255, 0, 255)));
+    eng::DrawList list;
+    quad(list, nullptr, eng::Rect(0, 0, 64, 64), eng::Color4B(255, 0, 0, 255));
+    quad(list, nullptr, eng::Rect(0, 0, 64, 64), eng::Color4B(0, 0, 255, 0));
+    quad(list, t.get(), eng::Rect(0, 0, 64, 64), eng::Color4B(255, 255, 255, 0));
+    const auto hidden = render(list);
+    EXPECT_EQ(at(hidden, 32, 32), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(renderer_->cachedTextures(), 0u) << "an invisible texture is not uploaded";
+
+    // Batched with a visible quad on the same texture, an invisible one
+    // goes to the driver with it: the batch as a whole shows.
+    eng::DrawList batched;
+    quad(batched, nullptr, eng::Rect(0, 0, 64, 64), eng::Color4B(255, 0, 0, 255));
+    quad(batched, t.get(), eng::Rect(0, 0, 32, 64), eng::Color4B(255, 255, 255, 0));
+    quad(batched, t.get(), eng::Rect(32, 0, 32, 64), eng::Color4B(255, 255, 255, 255));
+    const auto shown = render(batched);
+    EXPECT_EQ(renderer_->cachedTextures(), 1u);
+    EXPECT_EQ(at(shown, 16, 32), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(shown, 48, 32), (Rgba{0, 255, 0, 255}));
+}
+
 TEST_P(GlesRendererTest, FlippedTextureCoordinatesMirrorThePicture) {
     // A 2 x 2 texture: red, green on the top row; blue, white below.
     std::vector<std::uint8_t> px = {255, 0, 0,   255, 0,   255, 0,   255,
