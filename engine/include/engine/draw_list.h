@@ -4,6 +4,7 @@
 // quads carry their texture; solid shapes have none. Clip commands bracket
 // the commands they clip. Vectors keep their capacity between frames so a
 // steady frame allocates nothing.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,12 @@ public:
     void addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4], Color4B color,
                  const Node* source);
     void addSolidQuad(const Vec2 corners[4], Color4B color, const Node* source);
+    // The node-space rectangle (x0, y0)-(x1, y1) through `world`, which must
+    // be axis-aligned (every node's is): the same quad as addQuad() of its
+    // four corners through world.apply(), for a quarter of the arithmetic.
+    // A null texture makes it solid.
+    void addRect(const Texture* texture, const Affine& world, float x0, float y0, float x1,
+                 float y1, const Vec2 uv[4], Color4B color, const Node* source);
     void addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source);
     void pushClip(Rect worldRect, const Node* source);
     void popClip(const Node* source);
@@ -82,6 +89,9 @@ private:
         cmd.source = source;
     }
     bool culled(const Vec2* points, int count) const;
+    // An axis-aligned quad's spans: either end of each may be the lower one
+    // (a negative scale flips it).
+    bool culledSpans(float xA, float xB, float yA, float yB) const;
     // The cull rectangle's edges, summed once rather than for every quad.
     float cullMinX_ = 0.f, cullMinY_ = 0.f, cullMaxX_ = 0.f, cullMaxY_ = 0.f;
     bool culling_ = false;
@@ -101,6 +111,33 @@ inline bool DrawList::culled(const Vec2* points, int count) const {
         maxY = maxY < points[i].y ? points[i].y : maxY;
     }
     return maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_;
+}
+
+inline bool DrawList::culledSpans(float xA, float xB, float yA, float yB) const {
+    if (!culling_) return false;
+    const float minX = xB < xA ? xB : xA, maxX = xA < xB ? xB : xA;
+    const float minY = yB < yA ? yB : yA, maxY = yA < yB ? yB : yA;
+    return maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_;
+}
+
+inline void DrawList::addRect(const Texture* texture, const Affine& world, float x0, float y0,
+                              float x1, float y1, const Vec2 uv[4], Color4B color,
+                              const Node* source) {
+    assert(world.isAxisAligned());
+    const float left = world.a * x0 + world.tx, right = world.a * x1 + world.tx;
+    const float bottom = world.d * y0 + world.ty, top = world.d * y1 + world.ty;
+    if (culledSpans(left, right, bottom, top)) return;
+    const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + 6);
+    DrawVertex* v = vertices_.data() + first;
+    v[0] = {{left, bottom}, t0, color};
+    v[1] = {{right, bottom}, t1, color};
+    v[2] = {{right, top}, t2, color};
+    v[3] = {{left, bottom}, t0, color};
+    v[4] = {{right, top}, t2, color};
+    v[5] = {{left, top}, t3, color};
+    appendTriangles(texture, source, 6);
 }
 
 inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
