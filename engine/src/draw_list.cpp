@@ -19,8 +19,7 @@ std::size_t batchFrom(std::span<const DrawCommand> commands, std::size_t first,
 }
 
 void DrawList::addSolidQuad(const Vec2 corners[4], Color4B color, const Node* source) {
-    static constexpr Vec2 kNoUv[4] = {};
-    addQuad(nullptr, corners, kNoUv, color, source);
+    addQuad(nullptr, corners, kSolidUv, color, source);
 }
 
 void DrawList::growVertices(std::size_t count) {

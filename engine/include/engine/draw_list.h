@@ -39,6 +39,9 @@ struct DrawCommand {
 std::size_t batchFrom(std::span<const DrawCommand> commands, std::size_t first,
                       std::uint32_t& vertexCount);
 
+// Texture coordinates of a solid quad (they are not read).
+inline constexpr Vec2 kSolidUv[4] = {};
+
 class DrawList {
 public:
     void clear() {
