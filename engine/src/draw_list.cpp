@@ -26,6 +26,14 @@ void DrawList::growVertices(std::size_t count) {
     vertices_.resize(std::max(vertices_.size() * 2, vertexCount_ + count));
 }
 
+void DrawList::addRectGrowing(const Texture* texture, const Affine& world, float x0, float y0,
+                              float x1, float y1, const Vec2 uv[4], Color4B color,
+                              const Node* source) {
+    if (vertexCount_ + 6 > vertices_.size()) growVertices(6);
+    if (commandCount_ == commands_.size()) growCommands();
+    addRect(texture, world, x0, y0, x1, y1, uv, color, source);
+}
+
 void DrawList::growCommands() {
     commands_.resize(std::max<std::size_t>(commands_.size() * 2, 1));
 }

@@ -137,9 +137,16 @@ void Sprite::updateUv() const {
     uvRevision_ = texture_->revision();
 }
 
+void Sprite::drawWithNewUv(DrawList& list, const Affine& world, std::uint8_t opacity,
+                           Color3B color) const {
+    updateUv();
+    Sprite::draw(list, world, opacity, color);
+}
+
 void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
     if (!texture_) return;
-    if (uvRevision_ != texture_->revision()) updateUv();
+    if (uvRevision_ != texture_->revision()) [[unlikely]]
+        return drawWithNewUv(list, world, opacity, color);
     const float w = textureRect_.size.width, h = textureRect_.size.height;
     float x0 = frameOffset_.x, y0 = frameOffset_.y;
     // Flipping mirrors the picture inside the unchanged box.

@@ -86,20 +86,36 @@ private:
     // caller writes every field.
     DrawVertex* appendVertices(std::size_t count) {
         if (vertexCount_ + count > vertices_.size()) growVertices(count);
+        return takeVertices(count);
+    }
+    DrawCommand& appendCommand() {
+        if (commandCount_ == commands_.size()) growCommands();
+        return takeCommand();
+    }
+    // The same, where room was made sure of.
+    DrawVertex* takeVertices(std::size_t count) {
         DrawVertex* v = vertices_.data() + vertexCount_;
         vertexCount_ += count;
         return v;
     }
-    DrawCommand& appendCommand() {
-        if (commandCount_ == commands_.size()) growCommands();
-        return commands_[commandCount_++];
+    DrawCommand& takeCommand() { return commands_[commandCount_++]; }
+    bool hasRoomForQuad() const {
+        return vertexCount_ + 6 <= vertices_.size() && commandCount_ < commands_.size();
     }
     void growVertices(std::size_t count);
     void growCommands();
+    // Makes room, then adds the rect. Out of line and reached by a tail call,
+    // so that the common path keeps nothing across a call and saves no
+    // registers.
+    void addRectGrowing(const Texture* texture, const Affine& world, float x0, float y0, float x1,
+                        float y1, const Vec2 uv[4], Color4B color, const Node* source);
     // The command of the last `count` vertices. Every field is written: the
     // slot holds an earlier frame's command.
     void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
-        DrawCommand& cmd = appendCommand();
+        fillTriangles(appendCommand(), texture, source, count);
+    }
+    void fillTriangles(DrawCommand& cmd, const Texture* texture, const Node* source,
+                       std::uint32_t count) {
         cmd.type = DrawCommand::Type::Triangles;
         cmd.texture = texture;
         cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_) - count;
@@ -151,15 +167,17 @@ inline void DrawList::addRect(const Texture* texture, const Affine& world, float
     const float left = world.a * x0 + world.tx, right = world.a * x1 + world.tx;
     const float bottom = world.d * y0 + world.ty, top = world.d * y1 + world.ty;
     if (culledSpans(left, right, bottom, top)) return;
+    if (!hasRoomForQuad()) [[unlikely]]
+        return addRectGrowing(texture, world, x0, y0, x1, y1, uv, color, source);
     const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
-    DrawVertex* v = appendVertices(6);
+    DrawVertex* v = takeVertices(6);
     v[0] = {{left, bottom}, t0, color};
     v[1] = {{right, bottom}, t1, color};
     v[2] = {{right, top}, t2, color};
     v[3] = {{left, bottom}, t0, color};
     v[4] = {{right, top}, t2, color};
     v[5] = {{left, top}, t3, color};
-    appendTriangles(texture, source, 6);
+    fillTriangles(takeCommand(), texture, source, 6);
 }
 
 inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
