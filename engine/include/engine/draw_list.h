@@ -105,8 +105,8 @@ private:
     void growVertices(std::size_t count);
     void growCommands();
     // Makes room, then adds the rect. Out of line and reached by a tail call,
-    // so that the common path keeps nothing across a call and saves no
-    // registers.
+    // so that the common path keeps nothing across a call, and each quad
+    // saves and restores fewer registers.
     void addRectGrowing(const Texture* texture, const Affine& world, float x0, float y0, float x1,
                         float y1, const Vec2 uv[4], Color4B color, const Node* source);
     // The command of the last `count` vertices. Every field is written: the
