@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/all.h"
@@ -48,7 +49,7 @@ struct QuadSource {
 // coordinates, tints); repeated when the frame has fewer.
 std::vector<QuadSource> quadsOf(const eng::DrawList& list) {
     std::vector<QuadSource> quads;
-    const std::vector<eng::DrawVertex>& v = list.vertices();
+    const std::span<const eng::DrawVertex> v = list.vertices();
     for (const eng::DrawCommand& c : list.commands()) {
         if (c.type != eng::DrawCommand::Type::Triangles || !c.texture) continue;
         for (std::uint32_t q = 0; q + 6 <= c.vertexCount && quads.size() < kFloorQuads; q += 6) {

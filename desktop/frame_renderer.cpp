@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "desktop/sdl_library.h"
 #include "engine/texture.h"
@@ -112,7 +113,7 @@ void FrameRenderer::render(const eng::DrawList& list, const eng::View& view) {
     std::vector<SDL_Rect> clips;
     applyClip(clips);
 
-    const std::vector<eng::DrawVertex>& src = list.vertices();
+    const std::span<const eng::DrawVertex> src = list.vertices();
     vertices_.resize(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) {
         const eng::DrawVertex& v = src[i];
@@ -121,7 +122,7 @@ void FrameRenderer::render(const eng::DrawList& list, const eng::View& view) {
         vertices_[i].tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
     }
 
-    const std::vector<eng::DrawCommand>& cmds = list.commands();
+    const std::span<const eng::DrawCommand> cmds = list.commands();
     for (std::size_t i = 0; i < cmds.size();) {
         const eng::DrawCommand& c = cmds[i];
         if (c.type == eng::DrawCommand::Type::ClipPush) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "engine/texture.h"
@@ -43,7 +44,7 @@ void discardErrors() {
     }
 }
 
-bool invisibleVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
+bool invisibleVertices(std::span<const eng::DrawVertex> v, std::uint32_t first,
                        std::uint32_t count) {
     for (std::uint32_t i = first; i < first + count; ++i) {
         if (v[i].color.a != 0) return false;
@@ -51,8 +52,7 @@ bool invisibleVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t firs
     return true;
 }
 
-bool opaqueVertices(const std::vector<eng::DrawVertex>& v, std::uint32_t first,
-                    std::uint32_t count) {
+bool opaqueVertices(std::span<const eng::DrawVertex> v, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = first; i < first + count; ++i) {
         if (v[i].color.a != 255) return false;
     }
@@ -246,7 +246,7 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
     glEnable(GL_SCISSOR_TEST);
     setScissor(clips_.back());
 
-    const std::vector<eng::DrawVertex>& vertices = list.vertices();
+    const std::span<const eng::DrawVertex> vertices = list.vertices();
     const std::size_t bytes = vertices.size() * sizeof(eng::DrawVertex);
     if (bytes > 0) {
         // A fresh store each frame lets the driver keep drawing the last one.
@@ -258,7 +258,7 @@ void GlesRenderer::render(const eng::DrawList& list, const eng::View& view, int 
     useProgram(textured_);
     glUniform4fv(textured_.transform, 1, transform);
 
-    const std::vector<eng::DrawCommand>& cmds = list.commands();
+    const std::span<const eng::DrawCommand> cmds = list.commands();
     for (std::size_t i = 0; i < cmds.size();) {
         const eng::DrawCommand& c = cmds[i];
         if (c.type == eng::DrawCommand::Type::ClipPush) {

@@ -48,7 +48,7 @@ constexpr float kCullMargin = 4.f;      // design units, more than a pixel at an
 // Inlined into both visits: it runs for every node of every frame.
 [[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
     DrawState s;
-    s.world = parent.world * node->nodeToParentTransform();
+    s.world = parent.world.composeAxisAligned(node->nodeToParentTransform());
     s.opacity =
         parent.cascadeOpacity ? mul255(node->getOpacity(), parent.opacity) : node->getOpacity();
     const Color3B own = node->getColor();

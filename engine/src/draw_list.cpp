@@ -4,7 +4,7 @@
 
 namespace eng {
 
-std::size_t batchFrom(const std::vector<DrawCommand>& commands, std::size_t first,
+std::size_t batchFrom(std::span<const DrawCommand> commands, std::size_t first,
                       std::uint32_t& vertexCount) {
     const DrawCommand& c = commands[first];
     vertexCount = c.vertexCount;
@@ -19,22 +19,38 @@ std::size_t batchFrom(const std::vector<DrawCommand>& commands, std::size_t firs
 }
 
 void DrawList::addSolidQuad(const Vec2 corners[4], Color4B color, const Node* source) {
-    static constexpr Vec2 kNoUv[4] = {};
-    addQuad(nullptr, corners, kNoUv, color, source);
+    addQuad(nullptr, corners, kSolidUv, color, source);
+}
+
+void DrawList::growVertices(std::size_t count) {
+    vertices_.resize(std::max(vertices_.size() * 2, vertexCount_ + count));
+}
+
+void DrawList::addRectGrowing(const Texture* texture, const Affine& world, float x0, float y0,
+                              float x1, float y1, const Vec2 uv[4], Color4B color,
+                              const Node* source) {
+    if (vertexCount_ + 6 > vertices_.size()) growVertices(6);
+    if (commandCount_ == commands_.size()) growCommands();
+    addRect(texture, world, x0, y0, x1, y1, uv, color, source);
+}
+
+void DrawList::growCommands() {
+    commands_.resize(std::max<std::size_t>(commands_.size() * 2, 1));
 }
 
 void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source) {
     const Vec2 points[3] = {a, b, c};
     if (culled(points, 3)) return;
-    vertices_.push_back({a, Vec2(), color});
-    vertices_.push_back({b, Vec2(), color});
-    vertices_.push_back({c, Vec2(), color});
+    DrawVertex* v = appendVertices(3);
+    v[0] = {a, Vec2(), color};
+    v[1] = {b, Vec2(), color};
+    v[2] = {c, Vec2(), color};
     // Consecutive solid triangles of one node (a draw node's dot fan) share
     // one command.
-    if (!commands_.empty()) {
-        DrawCommand& last = commands_.back();
+    if (commandCount_ != 0) {
+        DrawCommand& last = commands_[commandCount_ - 1];
         if (last.type == DrawCommand::Type::Triangles && !last.texture && last.source == source &&
-            last.firstVertex + last.vertexCount + 3 == vertices_.size()) {
+            last.firstVertex + last.vertexCount + 3 == vertexCount_) {
             last.vertexCount += 3;
             return;
         }
@@ -43,20 +59,23 @@ void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Nod
 }
 
 void DrawList::pushClip(Rect worldRect, const Node* source) {
-    DrawCommand cmd;
+    DrawCommand& cmd = appendCommand();
     cmd.type = DrawCommand::Type::ClipPush;
-    cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+    cmd.texture = nullptr;
+    cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_);
+    cmd.vertexCount = 0;
     cmd.clip = worldRect;
     cmd.source = source;
-    commands_.push_back(cmd);
 }
 
 void DrawList::popClip(const Node* source) {
-    DrawCommand cmd;
+    DrawCommand& cmd = appendCommand();
     cmd.type = DrawCommand::Type::ClipPop;
-    cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+    cmd.texture = nullptr;
+    cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_);
+    cmd.vertexCount = 0;
+    cmd.clip = Rect();
     cmd.source = source;
-    commands_.push_back(cmd);
 }
 
 }  // namespace eng

@@ -297,9 +297,7 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
             const float x = layout.lineX(i, size, hAlign_);
             const float top = layout.lineTop(i, size, vAlign_);
             const float bottom = top - layout.lineHeight * 0.9f;
-            const Vec2 corners[4] = {world.apply({x, bottom}), world.apply({x + w, bottom}),
-                                     world.apply({x + w, top}), world.apply({x, top})};
-            list.addSolidQuad(corners, box, this);
+            list.addRect(nullptr, world, x, bottom, x + w, top, kSolidUv, box, this);
         }
         return;
     }
@@ -310,10 +308,9 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
     Texture* texture = textTexture();
     if (!texture) return;
     const Rect& r = textRect_;
-    const Vec2 corners[4] = {world.apply({r.minX(), r.minY()}), world.apply({r.maxX(), r.minY()}),
-                             world.apply({r.maxX(), r.maxY()}), world.apply({r.minX(), r.maxY()})};
     static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    list.addQuad(texture, corners, kUv, Color4B(color.r, color.g, color.b, opacity), this);
+    list.addRect(texture, world, r.minX(), r.minY(), r.maxX(), r.maxY(), kUv,
+                 Color4B(color.r, color.g, color.b, opacity), this);
 }
 
 bool Label::drawsFromAtlas() const {
@@ -400,9 +397,8 @@ void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opac
     const Color4B outline = tinted(outlineColor_), text = tinted(textColor_);
     for (std::size_t i = 0; i < quads_.size(); ++i) {
         const GlyphQuad& q = quads_[i];
-        const Vec2 corners[4] = {world.apply({q.x0, q.y0}), world.apply({q.x1, q.y0}),
-                                 world.apply({q.x1, q.y1}), world.apply({q.x0, q.y1})};
-        list.addQuad(texture, corners, q.uv, i < outlineQuads_ ? outline : text, this);
+        list.addRect(texture, world, q.x0, q.y0, q.x1, q.y1, q.uv,
+                     i < outlineQuads_ ? outline : text, this);
     }
 }
 

@@ -108,13 +108,10 @@ void NineSlice::draw(DrawList& list, const Affine& world, std::uint8_t opacity,
     for (const Slice& s : parts) {
         if (s.dest.size.width <= 0 || s.dest.size.height <= 0) continue;
         const Rect& d = s.dest;
-        const Vec2 corners[4] = {
-            world.apply({d.minX(), d.minY()}), world.apply({d.maxX(), d.minY()}),
-            world.apply({d.maxX(), d.maxY()}), world.apply({d.minX(), d.maxY()})};
         const Rect& r = s.src;
         const Vec2 uv[4] = {imageUv(src, r.minX(), r.maxY()), imageUv(src, r.maxX(), r.maxY()),
                             imageUv(src, r.maxX(), r.minY()), imageUv(src, r.minX(), r.minY())};
-        list.addQuad(texture_, corners, uv, tint, this);
+        list.addRect(texture_, world, d.minX(), d.minY(), d.maxX(), d.maxY(), uv, tint, this);
     }
 }
 

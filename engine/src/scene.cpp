@@ -71,10 +71,8 @@ bool ColorLayer::initWithColor(Color4B color, float width, float height) {
 void ColorLayer::draw(DrawList& list, const Affine& world, std::uint8_t opacity,
                       Color3B color) const {
     const Size& size = getContentSize();
-    const Vec2 corners[4] = {world.apply({0.f, 0.f}), world.apply({size.width, 0.f}),
-                             world.apply({size.width, size.height}),
-                             world.apply({0.f, size.height})};
-    list.addSolidQuad(corners, Color4B(color, opacity), this);
+    list.addRect(nullptr, world, 0.f, 0.f, size.width, size.height, kSolidUv,
+                 Color4B(color, opacity), this);
 }
 
 }  // namespace eng

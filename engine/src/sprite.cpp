@@ -137,23 +137,22 @@ void Sprite::updateUv() const {
     uvRevision_ = texture_->revision();
 }
 
+void Sprite::drawWithNewUv(DrawList& list, const Affine& world, std::uint8_t opacity,
+                           Color3B color) const {
+    updateUv();
+    Sprite::draw(list, world, opacity, color);
+}
+
 void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
     if (!texture_) return;
-    if (uvRevision_ != texture_->revision()) updateUv();
+    if (uvRevision_ != texture_->revision()) [[unlikely]]
+        return drawWithNewUv(list, world, opacity, color);
     const float w = textureRect_.size.width, h = textureRect_.size.height;
     float x0 = frameOffset_.x, y0 = frameOffset_.y;
     // Flipping mirrors the picture inside the unchanged box.
     if (flipX_) x0 = getContentSize().width - (x0 + w);
     if (flipY_) y0 = getContentSize().height - (y0 + h);
-    const float x1 = x0 + w, y1 = y0 + h;
-    // world.apply() of each corner, its products shared between corners.
-    const float ax0 = world.a * x0, ax1 = world.a * x1, cy0 = world.c * y0, cy1 = world.c * y1;
-    const float bx0 = world.b * x0, bx1 = world.b * x1, dy0 = world.d * y0, dy1 = world.d * y1;
-    const Vec2 corners[4] = {{ax0 + cy0 + world.tx, bx0 + dy0 + world.ty},
-                             {ax1 + cy0 + world.tx, bx1 + dy0 + world.ty},
-                             {ax1 + cy1 + world.tx, bx1 + dy1 + world.ty},
-                             {ax0 + cy1 + world.tx, bx0 + dy1 + world.ty}};
-    list.addQuad(texture_, corners, uv_, vertexColor(color, opacity), this);
+    list.addRect(texture_, world, x0, y0, x0 + w, y0 + h, uv_, vertexColor(color, opacity), this);
 }
 
 }  // namespace eng

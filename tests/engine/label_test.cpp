@@ -381,7 +381,8 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAgainAfterAChangeMatchesAFreshOne) {
     auto drawn = [](const Label* l) {
         eng::DrawList list;
         l->draw(list, eng::Affine{1, 0, 0, 1, 30, 40}, 255, eng::Color3B(255, 255, 255));
-        return list.vertices();
+        const std::span<const eng::DrawVertex> v = list.vertices();
+        return std::vector<eng::DrawVertex>(v.begin(), v.end());
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

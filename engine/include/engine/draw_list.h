@@ -4,8 +4,10 @@
 // quads carry their texture; solid shapes have none. Clip commands bracket
 // the commands they clip. Vectors keep their capacity between frames so a
 // steady frame allocates nothing.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -34,19 +36,22 @@ struct DrawCommand {
 // The triangle commands from `first` on that one draw call can take: the same
 // texture and adjacent vertices. Returns the index after them and sets
 // `vertexCount` to their vertices. `first` must be a triangle command.
-std::size_t batchFrom(const std::vector<DrawCommand>& commands, std::size_t first,
+std::size_t batchFrom(std::span<const DrawCommand> commands, std::size_t first,
                       std::uint32_t& vertexCount);
+
+// Texture coordinates of a solid quad (they are not read).
+inline constexpr Vec2 kSolidUv[4] = {};
 
 class DrawList {
 public:
     void clear() {
-        vertices_.clear();
-        commands_.clear();
+        vertexCount_ = 0;
+        commandCount_ = 0;
     }
     // Room for this many quads (and a command each) before a frame needs more.
     void reserve(std::size_t quads) {
-        vertices_.reserve(quads * 6);
-        commands_.reserve(quads);
+        if (vertices_.size() < quads * 6) vertices_.resize(quads * 6);
+        if (commands_.size() < quads) commands_.resize(quads);
     }
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
@@ -63,30 +68,75 @@ public:
     void addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4], Color4B color,
                  const Node* source);
     void addSolidQuad(const Vec2 corners[4], Color4B color, const Node* source);
+    // The node-space rectangle (x0, y0)-(x1, y1) through `world`, which must
+    // be axis-aligned (every node's is): the same quad as addQuad() of its
+    // four corners through world.apply(), for a quarter of the arithmetic.
+    // A null texture makes it solid.
+    void addRect(const Texture* texture, const Affine& world, float x0, float y0, float x1,
+                 float y1, const Vec2 uv[4], Color4B color, const Node* source);
     void addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source);
     void pushClip(Rect worldRect, const Node* source);
     void popClip(const Node* source);
 
-    const std::vector<DrawVertex>& vertices() const { return vertices_; }
-    const std::vector<DrawCommand>& commands() const { return commands_; }
+    std::span<const DrawVertex> vertices() const { return {vertices_.data(), vertexCount_}; }
+    std::span<const DrawCommand> commands() const { return {commands_.data(), commandCount_}; }
 
 private:
+    // The next `count` vertices, left as an earlier frame wrote them: the
+    // caller writes every field.
+    DrawVertex* appendVertices(std::size_t count) {
+        if (vertexCount_ + count > vertices_.size()) growVertices(count);
+        return takeVertices(count);
+    }
+    DrawCommand& appendCommand() {
+        if (commandCount_ == commands_.size()) growCommands();
+        return takeCommand();
+    }
+    // The same, where room was made sure of.
+    DrawVertex* takeVertices(std::size_t count) {
+        DrawVertex* v = vertices_.data() + vertexCount_;
+        vertexCount_ += count;
+        return v;
+    }
+    DrawCommand& takeCommand() { return commands_[commandCount_++]; }
+    bool hasRoomForQuad() const {
+        return vertexCount_ + 6 <= vertices_.size() && commandCount_ < commands_.size();
+    }
+    void growVertices(std::size_t count);
+    void growCommands();
+    // Makes room, then adds the rect. Out of line and reached by a tail call,
+    // so that the common path keeps nothing across a call, and each quad
+    // saves and restores fewer registers.
+    void addRectGrowing(const Texture* texture, const Affine& world, float x0, float y0, float x1,
+                        float y1, const Vec2 uv[4], Color4B color, const Node* source);
+    // The command of the last `count` vertices. Every field is written: the
+    // slot holds an earlier frame's command.
     void appendTriangles(const Texture* texture, const Node* source, std::uint32_t count) {
-        // Filled in place: a command assembled on the stack and copied in is
-        // read back wider than it was written, which stalls the copy.
-        DrawCommand& cmd = commands_.emplace_back();
+        fillTriangles(appendCommand(), texture, source, count);
+    }
+    void fillTriangles(DrawCommand& cmd, const Texture* texture, const Node* source,
+                       std::uint32_t count) {
         cmd.type = DrawCommand::Type::Triangles;
         cmd.texture = texture;
-        cmd.firstVertex = static_cast<std::uint32_t>(vertices_.size()) - count;
+        cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_) - count;
         cmd.vertexCount = count;
+        cmd.clip = Rect();
         cmd.source = source;
     }
     bool culled(const Vec2* points, int count) const;
+    // An axis-aligned quad's spans: either end of each may be the lower one
+    // (a negative scale flips it).
+    bool culledSpans(float xA, float xB, float yA, float yB) const;
     // The cull rectangle's edges, summed once rather than for every quad.
     float cullMinX_ = 0.f, cullMinY_ = 0.f, cullMaxX_ = 0.f, cullMaxY_ = 0.f;
     bool culling_ = false;
+    // Storage kept between frames, grown and never shrunk; a frame's list is
+    // its first vertexCount_ and commandCount_ elements. Adding a quad then
+    // neither constructs elements nor keeps a vector's size.
     std::vector<DrawVertex> vertices_;
     std::vector<DrawCommand> commands_;
+    std::size_t vertexCount_ = 0;
+    std::size_t commandCount_ = 0;
 };
 
 // Inline: every sprite of a frame comes through here, and its corners are
@@ -103,6 +153,33 @@ inline bool DrawList::culled(const Vec2* points, int count) const {
     return maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_;
 }
 
+inline bool DrawList::culledSpans(float xA, float xB, float yA, float yB) const {
+    if (!culling_) return false;
+    const float minX = xB < xA ? xB : xA, maxX = xA < xB ? xB : xA;
+    const float minY = yB < yA ? yB : yA, maxY = yA < yB ? yB : yA;
+    return maxX < cullMinX_ || minX > cullMaxX_ || maxY < cullMinY_ || minY > cullMaxY_;
+}
+
+inline void DrawList::addRect(const Texture* texture, const Affine& world, float x0, float y0,
+                              float x1, float y1, const Vec2 uv[4], Color4B color,
+                              const Node* source) {
+    assert(world.isAxisAligned());
+    const float left = world.a * x0 + world.tx, right = world.a * x1 + world.tx;
+    const float bottom = world.d * y0 + world.ty, top = world.d * y1 + world.ty;
+    if (culledSpans(left, right, bottom, top)) return;
+    if (!hasRoomForQuad()) [[unlikely]]
+        return addRectGrowing(texture, world, x0, y0, x1, y1, uv, color, source);
+    const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
+    DrawVertex* v = takeVertices(6);
+    v[0] = {{left, bottom}, t0, color};
+    v[1] = {{right, bottom}, t1, color};
+    v[2] = {{right, top}, t2, color};
+    v[3] = {{left, bottom}, t0, color};
+    v[4] = {{right, top}, t2, color};
+    v[5] = {{left, top}, t3, color};
+    fillTriangles(takeCommand(), texture, source, 6);
+}
+
 inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
                               Color4B color, const Node* source) {
     if (culled(corners, 4)) return;
@@ -113,9 +190,7 @@ inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], con
     const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
     // Written in place: six vertices assembled on the stack and copied in
     // are read back across the 20-byte stores, which stalls the copy.
-    const std::size_t first = vertices_.size();
-    vertices_.resize(first + 6);
-    DrawVertex* v = vertices_.data() + first;
+    DrawVertex* v = appendVertices(6);
     v[0] = {c0, t0, color};
     v[1] = {c1, t1, color};
     v[2] = {c2, t2, color};

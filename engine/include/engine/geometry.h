@@ -85,6 +85,16 @@ struct Affine {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const;
+
+    // No node rotates or skews (Node::nodeToParentTransform() scales and
+    // translates only), so every transform of a frame's draw has b = c = 0.
+    constexpr bool isAxisAligned() const { return b == 0.f && c == 0.f; }
+    // this * o when both are axis-aligned: 4 multiplies and 2 adds against
+    // the general product's 12 and 8. The terms dropped are exact zeros, so
+    // the result equals the general one but for the sign of a zero.
+    constexpr Affine composeAxisAligned(const Affine& o) const {
+        return {a * o.a, 0.f, 0.f, d * o.d, a * o.tx + tx, d * o.ty + ty};
+    }
 };
 
 }  // namespace eng

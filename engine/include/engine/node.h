@@ -58,7 +58,9 @@ public:
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
-    // Parent space <- node space (includes anchor, scale, position).
+    // Parent space <- node space (includes anchor, scale, position). Never a
+    // rotation or skew (b = c = 0): the draw-list build composes and applies
+    // transforms on that assumption (Affine::composeAxisAligned).
     Affine nodeToParentTransform() const {
         const Size& size = getContentSize();
         const float ax = anchor_.x * size.width;
@@ -186,7 +188,8 @@ public:
 
     // ---- drawing ---------------------------------------------------------------------
     // Appends this node's own draw commands (not its children's). `world` is
-    // node space -> world space; `opacity` and `color` are the displayed ones.
+    // node space -> world space, axis-aligned as every node's transform is;
+    // `opacity` and `color` are the displayed ones.
     virtual void draw(DrawList& /*list*/, const Affine& /*world*/, std::uint8_t /*opacity*/,
                       Color3B /*color*/) const {}
     // Whether children are clipped to this node's rectangle (scroll views).

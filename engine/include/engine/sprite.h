@@ -68,6 +68,10 @@ private:
     mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uv_ was made for
     std::string imageName_;
     void updateUv() const;
+    // Out of line and reached by a tail call, so that drawing a sprite whose
+    // uv are current keeps nothing across a call.
+    [[gnu::noinline]] void drawWithNewUv(DrawList& list, const Affine& world, std::uint8_t opacity,
+                                         Color3B color) const;
 };
 
 // A sprite cut in nine: the corners keep their size, the edges stretch along
