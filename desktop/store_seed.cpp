@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "desktop/input_file.h"
 #include "desktop/json_text.h"
@@ -113,9 +114,24 @@ nlohmann::json storeToSeedJson(const std::map<std::string, eng::Store::Value>& e
 
 nlohmann::json storeToJson(const std::map<std::string, eng::Store::Value>& entries) {
     nlohmann::json out = nlohmann::json::object();
+    auto put = [&out](const std::string& key, const eng::Store::Value& value) {
+        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    };
+    // A key that is not UTF-8 shows with U+FFFD in place of its bad bytes,
+    // so it may show as another key: the file would then hold one name
+    // twice, and a reader keep whichever came last. The store's own keys
+    // (the game names them in UTF-8) are shown, and of the others only the
+    // first to show as a name not yet taken.
+    std::set<std::string> shownKeys;
     for (const auto& [key, value] : entries) {
-        // Clang before 16 cannot capture a structured binding itself.
-        std::visit([&out, &name = key](const auto& v) { out[name] = v; }, value);
+        if (!isUtf8(key)) continue;
+        put(key, value);
+        shownKeys.insert(key);
+    }
+    for (const auto& [key, value] : entries) {
+        if (isUtf8(key)) continue;
+        const std::string shown = nlohmann::json::parse(jsonText(nlohmann::json(key)));
+        if (shownKeys.insert(shown).second) put(key, value);
     }
     return out;
 }

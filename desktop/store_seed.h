@@ -22,7 +22,8 @@ Parsed<StoreSeed> loadStoreSeed(const std::string& path);
 void applyStoreSeed(const StoreSeed& seed, eng::Store& store);
 
 // Every entry as a JSON object (booleans, numbers, texts); written with
-// jsonText, a text that is not UTF-8 shows U+FFFD.
+// jsonText, a text that is not UTF-8 shows U+FFFD. Of keys that would show
+// alike, a UTF-8 key is kept over those that are not, else the first.
 nlohmann::json storeToJson(const std::map<std::string, eng::Store::Value>& entries);
 // The same, with each text that is not UTF-8 by its bytes ({"hex": ...}), so
 // that the seed gives back exactly the store it was made from.

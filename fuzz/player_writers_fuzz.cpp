@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,10 +121,21 @@ void checkStoreAndSeed(const std::vector<std::string>& texts) {
     entries["n"] = std::int32_t(-7);
     entries["b"] = true;
 
-    const nlohmann::json dump =
-        parsed(desk::jsonText(desk::storeToJson(entries), 2), "store.json is not JSON");
+    const std::string storeText = desk::jsonText(desk::storeToJson(entries), 2);
+    const nlohmann::json dump = parsed(storeText, "store.json is not JSON");
+    // Keys that show alike are written once: a reader would keep only one.
+    std::set<std::string> shownKeys;
+    for (const auto& entry : entries) shownKeys.insert(shown(entry.first));
+    std::size_t keysWritten = 0;
+    (void)nlohmann::json::parse(
+        storeText, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if (depth == 1 && event == nlohmann::json::parse_event_t::key) ++keysWritten;
+            return true;
+        });
+    check(keysWritten == shownKeys.size(), "store.json writes a key twice or leaves one out");
     for (const auto& [key, value] : entries) {
-        // Two keys that differ only in bad bytes may show as one.
+        // Two keys that differ only in bad bytes may show as one; a UTF-8
+        // key is shown as itself.
         if (!desk::isUtf8(key)) continue;
         if (const auto* text = std::get_if<std::string>(&value)) {
             check(dump.at(key) == shown(*text), "store.json does not show a text as it was");

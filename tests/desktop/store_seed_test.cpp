@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/json_text.h"
+
 namespace tarvex::desktop {
 namespace {
 
@@ -78,6 +80,17 @@ TEST(StoreSeed, ARecordingsSeedGivesBackTextsThatAreNotUtf8ByteForByte) {
     ASSERT_TRUE(hand) << hand.error();
     EXPECT_EQ(hand->at("a"), eng::Store::Value(std::string("\xff\xfe")));
     EXPECT_EQ(hand->at("b"), eng::Store::Value(std::string()));
+}
+
+TEST(StoreSeed, AKeyThatIsNotUtf8NeverShowsOverTheKeyItShowsAs) {
+    // "\xf0\x9f\x98" is cut off: it shows as U+FFFD, the first key itself.
+    const std::map<std::string, eng::Store::Value> damaged = {
+        {"\xef\xbf\xbd", std::string("kept")},
+        {"\xf0\x9f\x98", std::string("damaged")},
+        {"\xf0\x9f", std::int32_t(1)},
+        {"a\xff", std::int32_t(2)}};
+    const std::string text = jsonText(storeToJson(damaged));
+    EXPECT_EQ(text, "{\"a\xef\xbf\xbd\":2,\"\xef\xbf\xbd\":\"kept\"}");
 }
 
 }  // namespace
