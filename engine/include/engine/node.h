@@ -220,11 +220,9 @@ private:
     void detachChild(Node* child, bool cleanup);
 
     // What a frame reads of every node (actions, the draw-list build) comes
-    // first, so that it shares the object's first cache lines.
-    Vec2 position_;
-    Vec2 anchor_;
-    mutable Size contentSize_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
+    // first, so that it shares the object's first cache lines. The flags
+    // first: an action's step reads `running_` and the position, which then
+    // lie in one line for three of the four places the heap puts a node.
     bool visible_ = true;
     bool running_ = false;
     bool cascadeOpacity_ = false;
@@ -240,6 +238,10 @@ private:
     bool usedActions_ : 1 = false;
     bool usedScheduler_ : 1 = false;
     bool usedInput_ : 1 = false;
+    Vec2 position_;
+    Vec2 anchor_;
+    mutable Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
     int localZ_ = 0;
     int tag_ = kInvalidTag;  // cold, but fills the padding before children_
     std::vector<Node*> children_;
