@@ -123,6 +123,15 @@ Color3B Node::getDisplayedColor() const {
 
 // ---- hierarchy -------------------------------------------------------------------
 
+void Node::setName(std::string n) {
+    // Renaming copies into the string the node has, so renaming every frame
+    // allocates nothing once the node has held a name that long.
+    if (name_)
+        name_->assign(n);
+    else if (!n.empty())
+        name_ = std::make_unique<std::string>(std::move(n));
+}
+
 void Node::addChild(Node* child) {
     addChild(child, child ? child->localZ_ : 0);
 }
@@ -133,7 +142,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (child) child->name_ = name;
+    if (child) child->setName(name);
     addChild(child, localZOrder);
 }
 
@@ -213,7 +222,7 @@ Node* Node::getChildByTag(int tag) const {
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : children_)
-        if (child->name_ == name) return child;
+        if (child->getName() == name) return child;
     return nullptr;
 }
 

@@ -51,6 +51,25 @@ TEST(Node, FindsChildrenByTagAndNameAndRemovesByTag) {
     EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
+TEST(Node, NamesStartEmptyAndCanBeChangedOrCleared) {
+    Harness h;
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    EXPECT_EQ(child->getName(), "");
+    // Never named or named "", a node answers to the empty name.
+    child->setName("");
+    parent->addChild(child);
+    EXPECT_EQ(parent->getChildByName(""), child);
+    child->setName("a name longer than a short string keeps in place");
+    EXPECT_EQ(parent->getChildByName("a name longer than a short string keeps in place"), child);
+    child->setName("short");
+    EXPECT_EQ(child->getName(), "short");
+    EXPECT_EQ(parent->getChildByName("a name longer than a short string keeps in place"), nullptr);
+    child->setName("");
+    EXPECT_EQ(child->getName(), "");
+    EXPECT_EQ(parent->getChildByName("short"), nullptr);
+}
+
 TEST(Node, TransformsAnchorScaleAndWorldConversionRoundTrip) {
     Harness h;
     Node* parent = Node::create();

@@ -129,6 +129,27 @@ TEST_F(SpriteTest, RotatedFrameIsTurnedBackUpright) {
     expectVec(q.uv[0], {30.f / 64, 0}, "bottom-left");
 }
 
+TEST_F(SpriteTest, FlipsOfARotatedFrameSwapItsCorners) {
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("turned");
+    const Quad upright = quadOf(s);
+    struct FlipCase {
+        bool x, y;
+        int from[4];  // the upright corner each corner's uv comes from
+    };
+    const FlipCase cases[] = {
+        {true, false, {1, 0, 3, 2}},
+        {false, true, {3, 2, 1, 0}},
+        {true, true, {2, 3, 0, 1}},
+    };
+    for (const FlipCase& c : cases) {
+        s->setFlippedX(c.x);
+        s->setFlippedY(c.y);
+        const Quad q = quadOf(s);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(q.uv[i], upright.uv[c.from[i]]) << "flip " << c.x << c.y << " corner " << i;
+    }
+}
+
 TEST_F(SpriteTest, NamesFallBackFromFilesToFramesToThePlaceholder) {
     EXPECT_EQ(eng::Sprite::create("trim")->getContentSize(), eng::Size(24, 34));
     EXPECT_EQ(eng::Sprite::create("ball.png")->getTexture()->name(), "ball.png");

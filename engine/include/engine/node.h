@@ -2,6 +2,7 @@
 // The scene-graph node: transform, look, hierarchy, actions and scheduling.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,8 @@ public:
     // ---- identity -------------------------------------------------------------
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
-    void setName(std::string n) { name_ = std::move(n); }
-    const std::string& getName() const { return name_; }
+    void setName(std::string n);
+    const std::string& getName() const { return name_ ? *name_ : kNoName; }
 
     // ---- hierarchy --------------------------------------------------------------
     // Children are kept sorted by local z; equal z keeps insertion order.
@@ -219,11 +220,9 @@ private:
     void detachChild(Node* child, bool cleanup);
 
     // What a frame reads of every node (actions, the draw-list build) comes
-    // first, so that it shares the object's first cache lines.
-    Vec2 position_;
-    Vec2 anchor_;
-    mutable Size contentSize_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
+    // first, so that it shares the object's first cache lines. The flags
+    // first: an action's step reads `running_` and the position, which then
+    // lie in one line for three of the four places the heap puts a node.
     bool visible_ = true;
     bool running_ = false;
     bool cascadeOpacity_ = false;
@@ -234,17 +233,25 @@ private:
     bool clipsChildren_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
-    int localZ_ = 0;
-    std::vector<Node*> children_;
-    Node* parent_ = nullptr;
-    int tag_ = kInvalidTag;
-    std::uint64_t orderOfArrival_ = 0;
-    std::string name_;
     // Set once the node has used the shared registries, so that teardown of
-    // the many nodes that never did skips the lookups.
-    bool usedActions_ = false;
-    bool usedScheduler_ = false;
-    bool usedInput_ = false;
+    // the many nodes that never did skips the lookups. In the flags' padding.
+    bool usedActions_ : 1 = false;
+    bool usedScheduler_ : 1 = false;
+    bool usedInput_ : 1 = false;
+    Vec2 position_;
+    Vec2 anchor_;
+    mutable Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    int localZ_ = 0;
+    int tag_ = kInvalidTag;  // cold, but fills the padding before children_
+    std::vector<Node*> children_;
+    // Cold data, kept small: it sits between the node's hot fields and a
+    // derived class's.
+    Node* parent_ = nullptr;
+    std::uint64_t orderOfArrival_ = 0;
+    // Out of line: most nodes are never named (null until the first name).
+    std::unique_ptr<std::string> name_;
+    static inline const std::string kNoName;
 
 protected:
     // Subclasses whose content size is computed lazily (labels) override
