@@ -11,6 +11,7 @@
 
 #include "engine/texture.h"
 #include "gles/frame_target.h"
+#include "gles/new_texture.h"
 
 namespace tarvex::gles {
 namespace {
@@ -67,12 +68,7 @@ GlesRenderer::GlesRenderer() {
         std::fprintf(stderr, "gles: %s\n", error.c_str());
         return;
     }
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    white_ = newBoundTexture(GL_NEAREST);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -95,12 +91,7 @@ GlesRenderer::CachedTexture* GlesRenderer::textureFor(const eng::Texture& t) {
     if (c.name && c.revision == t.revision()) return &c;
     const int w = std::max(1, t.width()), h = std::max(1, t.height());
     if (!c.name) {
-        glGenTextures(1, &c.name);
-        glBindTexture(GL_TEXTURE_2D, c.name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        c.name = newBoundTexture(GL_LINEAR);
     } else {
         glBindTexture(GL_TEXTURE_2D, c.name);
     }
