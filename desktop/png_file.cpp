@@ -31,11 +31,13 @@ constexpr std::size_t kIdatBytes = 8192;  // libpng's compression buffer
 constexpr std::uint8_t kFilterUp = 2;
 constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
 constexpr std::size_t kFileBufferBytes = 64 * 1024;
+// Below this many filtered bytes libpng narrows the stream's window.
+constexpr std::size_t kSmallPicture = 16384;
+constexpr unsigned kDeflate = 8;  // zlib's compression method
 
 // libpng narrows the window for a small picture: the smallest that holds it.
 int windowBits(std::size_t filteredBytes) {
     int bits = kMaxWindowBits;
-    constexpr std::size_t kSmallPicture = 16384;  // bytes
     if (filteredBytes <= kSmallPicture) {
         std::size_t half = std::size_t(1) << (bits - 1);
         while (filteredBytes + 262 <= half) {
@@ -49,8 +51,6 @@ int windowBits(std::size_t filteredBytes) {
 // And then marks the stream's header with the window of the picture itself,
 // without deflate's lookahead: the first two bytes of the first IDAT.
 void narrowHeader(std::uint8_t* z, std::size_t filteredBytes) {
-    constexpr std::size_t kSmallPicture = 16384;  // bytes
-    constexpr unsigned kDeflate = 8;
     unsigned cmf = z[0];
     if (filteredBytes > kSmallPicture || (cmf & 0x0f) != kDeflate || (cmf & 0xf0) > 0x70) return;
     unsigned info = cmf >> 4;
@@ -84,7 +84,6 @@ void filterUp(std::uint8_t* out, const std::uint8_t* row, const std::uint8_t* ab
 
 // zlib's two header bytes for a stream of this window at level 1.
 unsigned zlibHeaderFor(int windowBits) {
-    constexpr unsigned kDeflate = 8;
     constexpr unsigned kFastestLevelFlags = 0;  // what zlib marks below level 2
     unsigned header = ((kDeflate | unsigned(windowBits - 8) << 4) << 8) | kFastestLevelFlags << 6;
     return header + 31 - header % 31;
@@ -204,7 +203,8 @@ bool writePngRows(const std::string& path, int width, int height,
     const std::size_t stride = std::size_t(width) * 4;
     // A raw stream inside zlib's header and check value, as zlib would wrap
     // it: the check value summed here, faster than zlib sums it.
-    const int window = windowBits((stride + 1) * std::size_t(height));
+    const std::size_t filteredBytes = (stride + 1) * std::size_t(height);
+    const int window = windowBits(filteredBytes);
     z_stream z{};
     bool ok = deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -window, kMemoryLevel,
                            height == 1 ? kUnfilteredStrategy : kStrategy) == Z_OK;
@@ -216,7 +216,6 @@ bool writePngRows(const std::string& path, int width, int height,
     ok = ok && std::fwrite(kSignature, 1, sizeof kSignature, file) == sizeof kSignature &&
          writeChunk(file, "IHDR", header, sizeof header);
 
-    const std::size_t filteredBytes = (stride + 1) * std::size_t(height);
     bool firstIdat = true;
     auto idat = [&](std::uint8_t* data, std::size_t bytes) {
         if (firstIdat && bytes >= 2) narrowHeader(data, filteredBytes);
@@ -227,13 +226,15 @@ bool writePngRows(const std::string& path, int width, int height,
     std::vector<std::uint8_t> out(kIdatBytes);
     z.next_out = out.data();
     z.avail_out = kIdatBytes;
+    // A full output buffer becomes an IDAT chunk.
+    auto flushFull = [&] {
+        ok = ok && idat(out.data(), kIdatBytes);
+        z.next_out = out.data();
+        z.avail_out = kIdatBytes;
+    };
     // Bytes of the wrapping, through the same buffer as the stream's.
     auto put = [&](std::uint8_t byte) {
-        if (z.avail_out == 0) {
-            ok = ok && idat(out.data(), kIdatBytes);
-            z.next_out = out.data();
-            z.avail_out = kIdatBytes;
-        }
+        if (z.avail_out == 0) flushFull();
         *z.next_out++ = byte;
         --z.avail_out;
     };
@@ -265,9 +266,7 @@ bool writePngRows(const std::string& path, int width, int height,
             const int ret = deflate(&z, flush);
             if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) ok = false;
             if (z.avail_out == 0) {
-                ok = ok && idat(out.data(), kIdatBytes);
-                z.next_out = out.data();
-                z.avail_out = kIdatBytes;
+                flushFull();
                 if (ok && ret == Z_OK) continue;
             }
             if (!ok || ret == Z_STREAM_END || (flush == Z_NO_FLUSH && z.avail_in == 0)) break;

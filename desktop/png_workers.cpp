@@ -69,11 +69,10 @@ void PngWorkers::Rows::giveUp() {
     arrived_.notify_all();
 }
 
-const std::uint8_t* PngWorkers::Rows::waitForRow(int y) {
+int PngWorkers::Rows::waitForRow(int y) {
     std::unique_lock lock(mutex_);
     arrived_.wait(lock, [&] { return ready_ > y || givenUp_; });
-    if (ready_ <= y) return nullptr;
-    return base_ + std::size_t(y) * stride_;
+    return ready_;
 }
 
 std::vector<std::uint8_t> PngWorkers::spareBuffer() {
@@ -110,13 +109,8 @@ void PngWorkers::run() {
             // Rows announced earlier are taken without the lock.
             int known = 0;
             ok = writePngRows(job.path, job.width, job.height, [&](int y) -> const std::uint8_t* {
-                if (y < known) return rows.base_ + std::size_t(y) * rows.stride_;
-                const std::uint8_t* row = rows.waitForRow(y);
-                if (row) {
-                    std::lock_guard rowsLock(rows.mutex_);
-                    known = rows.ready_;
-                }
-                return row;
+                if (y >= known) known = rows.waitForRow(y);
+                return y < known ? rows.base_ + std::size_t(y) * rows.stride_ : nullptr;
             });
             if (!ok) {
                 std::lock_guard rowsLock(rows.mutex_);

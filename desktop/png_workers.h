@@ -42,7 +42,8 @@ public:
 
     private:
         friend class PngWorkers;
-        const std::uint8_t* waitForRow(int y);
+        // Rows in place once row y is or no more will come (then at most y).
+        int waitForRow(int y);
         std::mutex mutex_;
         std::condition_variable arrived_;
         std::uint8_t* base_ = nullptr;

@@ -41,16 +41,18 @@ ActionManager::Targeted* ActionManager::findTarget(const Node* target) {
     return const_cast<Targeted*>(std::as_const(*this).findTarget(target));
 }
 
+void ActionManager::placeTarget(const Targeted& t) {
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t i = hashOf(t.target) & mask;
+    while (targets_[i].target) i = (i + 1) & mask;
+    targets_[i] = t;
+}
+
 void ActionManager::rehashTargets(std::size_t capacity) {
     std::vector<Targeted> old(capacity, Targeted{nullptr, kNoEntry, 0});
     old.swap(targets_);
-    const std::size_t mask = capacity - 1;
-    for (const Targeted& t : old) {
-        if (!t.target) continue;
-        std::size_t i = hashOf(t.target) & mask;
-        while (targets_[i].target) i = (i + 1) & mask;
-        targets_[i] = t;
-    }
+    for (const Targeted& t : old)
+        if (t.target) placeTarget(t);
 }
 
 void ActionManager::countIn(const Node* target, std::size_t index) {
@@ -60,10 +62,7 @@ void ActionManager::countIn(const Node* target, std::size_t index) {
     }
     if (2 * (targetCount_ + 1) > targets_.size())
         rehashTargets(std::max(kMinTargetSlots, 2 * targets_.size()));
-    const std::size_t mask = targets_.size() - 1;
-    std::size_t i = hashOf(target) & mask;
-    while (targets_[i].target) i = (i + 1) & mask;
-    targets_[i] = {target, std::uint32_t(index), 1};
+    placeTarget({target, std::uint32_t(index), 1});
     ++targetCount_;
 }
 
@@ -134,47 +133,47 @@ void ActionManager::remove(Action* action) {
     compactIfHalfHoles();
 }
 
-void ActionManager::removeAllFromTarget(const Node* target) {
+// Calls visit(index) for each live entry of `target`, in order, until it
+// returns true. The count and first index are copied first: dropping the
+// last entry frees the target's slot.
+template <class Visit>
+void ActionManager::forEachEntryOf(const Node* target, Visit visit) const {
     const Targeted* slot = findTarget(target);
     if (!slot) return;
-    // Dropping the last one frees the slot: count down a copy.
     std::uint32_t left = slot->count;
     for (std::size_t i = slot->first; left > 0 && i < entries_.size(); ++i) {
-        if (entries_[i].action && entries_[i].target == target) {
-            --left;
-            drop(i);
-        }
+        const Entry& e = entries_[i];
+        if (!e.action || e.target != target) continue;
+        --left;
+        if (visit(i)) return;
     }
+}
+
+void ActionManager::removeAllFromTarget(const Node* target) {
+    forEachEntryOf(target, [this](std::size_t i) {
+        drop(i);
+        return false;
+    });
     compactIfHalfHoles();
 }
 
 void ActionManager::removeByTag(int tag, const Node* target) {
-    const Targeted* slot = findTarget(target);
-    if (!slot) return;
-    std::uint32_t left = slot->count;
-    for (std::size_t i = slot->first; left > 0 && i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.action || e.target != target) continue;
-        --left;
-        if (e.action->getTag() == tag) {
-            drop(i);
-            break;
-        }
-    }
+    forEachEntryOf(target, [this, tag](std::size_t i) {
+        if (entries_[i].action->getTag() != tag) return false;
+        drop(i);
+        return true;
+    });
     compactIfHalfHoles();
 }
 
 Action* ActionManager::getByTag(int tag, const Node* target) const {
-    const Targeted* slot = findTarget(target);
-    if (!slot) return nullptr;
-    std::uint32_t left = slot->count;
-    for (std::size_t i = slot->first; left > 0 && i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.action || e.target != target) continue;
-        --left;
-        if (e.action->getTag() == tag) return e.action;
-    }
-    return nullptr;
+    Action* found = nullptr;
+    forEachEntryOf(target, [this, tag, &found](std::size_t i) {
+        if (entries_[i].action->getTag() != tag) return false;
+        found = entries_[i].action;
+        return true;
+    });
+    return found;
 }
 
 std::size_t ActionManager::countForTarget(const Node* target) const {

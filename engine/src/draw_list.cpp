@@ -59,23 +59,22 @@ void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Nod
 }
 
 void DrawList::pushClip(Rect worldRect, const Node* source) {
-    DrawCommand& cmd = appendCommand();
-    cmd.type = DrawCommand::Type::ClipPush;
-    cmd.texture = nullptr;
-    cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_);
-    cmd.vertexCount = 0;
-    cmd.clip = worldRect;
-    cmd.source = source;
+    // Assigned whole: the slot holds an earlier frame's command.
+    appendCommand() = {DrawCommand::Type::ClipPush,
+                       nullptr,
+                       static_cast<std::uint32_t>(vertexCount_),
+                       0,
+                       worldRect,
+                       source};
 }
 
 void DrawList::popClip(const Node* source) {
-    DrawCommand& cmd = appendCommand();
-    cmd.type = DrawCommand::Type::ClipPop;
-    cmd.texture = nullptr;
-    cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_);
-    cmd.vertexCount = 0;
-    cmd.clip = Rect();
-    cmd.source = source;
+    appendCommand() = {DrawCommand::Type::ClipPop,
+                       nullptr,
+                       static_cast<std::uint32_t>(vertexCount_),
+                       0,
+                       Rect(),
+                       source};
 }
 
 }  // namespace eng

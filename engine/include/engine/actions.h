@@ -289,6 +289,9 @@ private:
     const Targeted* findTarget(const Node* target) const;
     void countIn(const Node* target, std::size_t index);
     void countOut(Targeted* slot);
+    template <class Visit>
+    void forEachEntryOf(const Node* target, Visit visit) const;
+    void placeTarget(const Targeted& t);  // into a free slot of its probe run
     void rehashTargets(std::size_t capacity);
     std::vector<Entry> entries_;
     std::vector<Targeted> targets_;
