@@ -173,8 +173,62 @@ void BM_RunFrameBesideFloor(benchmark::State& state) {
     state.counters["floor_quads"] = double(quads);
 }
 
+// Where the run frame goes: the same frames, each part timed on its own
+// (the run's step, the bot's input, the director's step), then the draw
+// list built once more from the same scene and timed alone: the director's
+// step less that is its input, actions, scheduler and release pool. The
+// clock calls between the parts add to the sum, so these medians explain
+// the whole frame's median rather than add up to it.
+void BM_RunFramePhases(benchmark::State& state) {
+    std::vector<double> step, bot, director, drawList, rest;
+    for (auto _ : state) {
+        tvx::test::Harness h(eng::Size(1080, 1920), eng::Size(640, 1136));
+        GameLayer* game = tvx::bench::startHeldRun(h, false);
+        if (!game) {
+            state.SkipWithError("the run scene has no run layer");
+            return;
+        }
+        tvx::bench::RunBot runBot(game);
+        for (std::vector<double>* v : {&step, &bot, &director, &drawList, &rest}) {
+            v->clear();
+            v->reserve(kFrames);
+        }
+        double total = 0;
+        for (int frame = 0; frame < kWarmUpFrames + kFrames; ++frame) {
+            const bool timed = frame >= kWarmUpFrames;
+            Clock::time_point start = Clock::now();
+            game->startGame(kDt);
+            const double stepUs = microsSince(start);
+            start = Clock::now();
+            runBot.queue(h.director(), frame);
+            const double botUs = microsSince(start);
+            start = Clock::now();
+            h.step();
+            const double directorUs = microsSince(start);
+            tvx::bench::holdEffects(game);
+            start = Clock::now();
+            h.director().redraw();
+            const double drawListUs = microsSince(start);
+            if (!timed) continue;
+            step.push_back(stepUs);
+            bot.push_back(botUs);
+            director.push_back(directorUs);
+            drawList.push_back(drawListUs);
+            rest.push_back(directorUs - drawListUs);
+            total += stepUs + botUs + directorUs;
+        }
+        state.SetIterationTime(total / 1e6);
+    }
+    state.counters["run_step_us"] = percentile(step, 0.5);
+    state.counters["bot_us"] = percentile(bot, 0.5);
+    state.counters["director_step_us"] = percentile(director, 0.5);
+    state.counters["draw_list_us"] = percentile(drawList, 0.5);
+    state.counters["director_rest_us"] = percentile(rest, 0.5);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RunFrameBesideFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFramePhases)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -96,6 +96,7 @@ void Label::invalidate() {
     markContentSizeStale();
     textureDirty_ = true;
     placedDirty_ = true;
+    forgetDrawn();
 }
 
 void Label::setString(const std::string& text) {
@@ -115,6 +116,7 @@ void Label::setTextColor(Color4B c) {
     if (c == textColor_) return;
     textColor_ = c;
     textureDirty_ = true;
+    forgetDrawn();
 }
 
 void Label::enableOutline(Color4B color, int width) {
@@ -123,6 +125,7 @@ void Label::enableOutline(Color4B color, int width) {
     textureDirty_ = true;
     placedDirty_ = true;
     atlas_ = nullptr;
+    forgetDrawn();
 }
 
 void Label::disableOutline() {
@@ -130,11 +133,13 @@ void Label::disableOutline() {
     textureDirty_ = true;
     placedDirty_ = true;
     atlas_ = nullptr;
+    forgetDrawn();
 }
 
 void Label::enableUnderline() {
     underline_ = true;
     textureDirty_ = true;
+    forgetDrawn();
 }
 
 void Label::useGlyphAtlas(const std::string& characters) {
@@ -142,6 +147,7 @@ void Label::useGlyphAtlas(const std::string& characters) {
     atlasCharacters_ = characters;
     atlas_ = nullptr;
     placedDirty_ = true;
+    forgetDrawn();
     placed_.reserve(characters.size());
     quads_.reserve(2 * characters.size());
 }
@@ -166,6 +172,7 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
     vAlign_ = v;
     textureDirty_ = true;
     placedDirty_ = true;
+    forgetDrawn();
 }
 
 void Label::setContentSize(Size s) {
@@ -249,6 +256,8 @@ Texture* Label::textTexture() const {
     if (layout_->missingFont() || layout_->lines.empty()) return nullptr;
     const float scale = labelRenderScale();
     if (!textureDirty_ && scale == textureScale_) return texture_.get();
+    // The picture is made again (and may go): a draw must not reuse the old one.
+    forgetDrawn();
     LabelStyle style;
     style.text = textColor_;
     style.outline = outlineColor_;
@@ -283,7 +292,38 @@ Rect Label::textTextureRect() const {
     return textRect_;
 }
 
+[[gnu::always_inline]] inline void Label::emitQuads(DrawList& list, const Affine& world,
+                                                    std::uint8_t opacity, Color3B color,
+                                                    const Texture& texture) const {
+    if (!drawnFromAtlas_) {
+        const Rect& r = textRect_;
+        static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        list.addRect(&texture, world, r.minX(), r.minY(), r.maxX(), r.maxY(), kUv,
+                     Color4B(color.r, color.g, color.b, opacity), this);
+        return;
+    }
+    auto tinted = [&](Color4B c) {
+        auto mul = [](unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); };
+        return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
+    };
+    const Color4B outline = tinted(outlineColor_), text = tinted(textColor_);
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        const GlyphQuad& q = quads_[i];
+        list.addRect(&texture, world, q.x0, q.y0, q.x1, q.y1, q.uv,
+                     i < outlineQuads_ ? outline : text, this);
+    }
+}
+
 void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
+    // A label drawn as it was last frame (most of them, every frame) goes
+    // straight to its quads: every setter that could change them forgets
+    // the last draw, and the scale and the texture's revision (an atlas
+    // redrawn for another label's glyphs) are checked here.
+    if (drawnTexture_ && !isContentSizeStale() && drawnScale_ == labelRenderScale() &&
+        drawnTexture_->revision() == drawnRevision_) {
+        emitQuads(list, world, opacity, color, *drawnTexture_);
+        return;
+    }
     updateContentSizeIfNeeded();
     const LabelLayout& layout = *layout_;
     if (layout.lines.empty()) return;
@@ -307,10 +347,15 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
     }
     Texture* texture = textTexture();
     if (!texture) return;
-    const Rect& r = textRect_;
-    static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    list.addRect(texture, world, r.minX(), r.minY(), r.maxX(), r.maxY(), kUv,
-                 Color4B(color.r, color.g, color.b, opacity), this);
+    rememberDrawn(*texture, labelRenderScale(), false);
+    emitQuads(list, world, opacity, color, *texture);
+}
+
+void Label::rememberDrawn(const Texture& texture, float scale, bool fromAtlas) const {
+    drawnTexture_ = &texture;
+    drawnRevision_ = texture.revision();
+    drawnScale_ = scale;
+    drawnFromAtlas_ = fromAtlas;
 }
 
 bool Label::drawsFromAtlas() const {
@@ -390,16 +435,8 @@ void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opac
     const Texture* texture = atlas_->texture();
     if (!texture) return;
     if (quadsRevision_ != texture->revision()) makeGlyphQuads(scale, *texture);
-    auto tinted = [&](Color4B c) {
-        auto mul = [](unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); };
-        return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
-    };
-    const Color4B outline = tinted(outlineColor_), text = tinted(textColor_);
-    for (std::size_t i = 0; i < quads_.size(); ++i) {
-        const GlyphQuad& q = quads_[i];
-        list.addRect(texture, world, q.x0, q.y0, q.x1, q.y1, q.uv,
-                     i < outlineQuads_ ? outline : text, this);
-    }
+    rememberDrawn(*texture, scale, true);
+    emitQuads(list, world, opacity, color, *texture);
 }
 
 }  // namespace eng

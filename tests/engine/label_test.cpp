@@ -377,6 +377,26 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAgainAfterAChangeMatchesAFreshOne) {
         {"the render scale", "12 m",
          [](Label*, float, const std::string&) { eng::setLabelRenderScale(1080.f / 640.f); },
          [](Label*) {}},
+        {"the text colour", "12 m",
+         [](Label* l, float, const std::string&) {
+             l->setTextColor(eng::Color4B(9, 99, 199, 255));
+         },
+         [](Label* l) { l->setTextColor(eng::Color4B(9, 99, 199, 255)); }},
+        {"the font size", "12 m",
+         [](Label* l, float size, const std::string&) { l->setSystemFontSize(size + 5); },
+         [](Label* l) { l->setSystemFontSize(kSize + 5); }},
+        {"the box and alignment", "12 m",
+         [](Label* l, float, const std::string&) {
+             l->setDimensions(200, 80);
+             l->setAlignment(eng::TextHAlign::Right, eng::TextVAlign::Bottom);
+         },
+         [](Label* l) {
+             l->setDimensions(200, 80);
+             l->setAlignment(eng::TextHAlign::Right, eng::TextVAlign::Bottom);
+         }},
+        {"an underline, which leaves the atlas for the label's own picture", "12 m",
+         [](Label* l, float, const std::string&) { l->enableUnderline(); },
+         [](Label* l) { l->enableUnderline(); }},
     };
     auto drawn = [](const Label* l) {
         eng::DrawList list;
@@ -407,8 +427,73 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAgainAfterAChangeMatchesAFreshOne) {
         // The change showed: a case that changes nothing would prove nothing.
         bool same = before.size() == after.size();
         for (std::size_t i = 0; same && i < after.size(); ++i)
-            same = before[i].pos == after[i].pos && before[i].uv == after[i].uv;
+            same = before[i].pos == after[i].pos && before[i].uv == after[i].uv &&
+                   before[i].color == after[i].color;
         EXPECT_FALSE(same);
+    }
+}
+
+// A label drawn from its own picture reuses it between frames; after each
+// change it must draw what a label made afresh in that state draws, quad
+// and pixels alike.
+TEST_F(LabelTest, ALabelDrawnAgainAfterAChangeMatchesAFreshOne) {
+    struct Case {
+        const char* name;
+        void (*change)(Label* label);
+        bool fresh;  // the fresh label is given the change too
+    };
+    const Case cases[] = {
+        {"the text", [](Label* l) { l->setString("Jump!"); }, true},
+        {"the text colour", [](Label* l) { l->setTextColor(eng::Color4B(250, 20, 20, 255)); },
+         true},
+        {"an outline", [](Label* l) { l->enableOutline(eng::Color4B(0, 0, 90, 255), 3); }, true},
+        {"the font size", [](Label* l) { l->setSystemFontSize(31); }, true},
+        {"the box", [](Label* l) { l->setDimensions(220, 70); }, true},
+        {"the render scale", [](Label*) { eng::setLabelRenderScale(2.f); }, false},
+        {"a glyph atlas", [](Label* l) { l->useGlyphAtlas("Jump"); }, true},
+    };
+    struct Drawn {
+        std::vector<eng::DrawVertex> vertices;
+        std::vector<std::uint8_t> pixels;
+    };
+    // Moved, tinted and faded by the draw's own arguments, which the label
+    // must not keep from one draw to the next.
+    auto drawn = [](const Label* l, float x, std::uint8_t opacity) {
+        eng::DrawList list;
+        l->draw(list, eng::Affine{1, 0, 0, 1, x, 40}, opacity, eng::Color3B(200, 255, 100));
+        Drawn d;
+        d.vertices.assign(list.vertices().begin(), list.vertices().end());
+        if (!list.commands().empty()) d.pixels = list.commands()[0].texture->pixels();
+        return d;
+    };
+    auto expectSame = [](const Drawn& got, const Drawn& want) {
+        ASSERT_FALSE(want.vertices.empty());
+        ASSERT_EQ(got.vertices.size(), want.vertices.size());
+        for (std::size_t i = 0; i < want.vertices.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got.vertices[i].pos, want.vertices[i].pos);
+            EXPECT_EQ(got.vertices[i].uv, want.vertices[i].uv);
+            EXPECT_EQ(got.vertices[i].color, want.vertices[i].color);
+        }
+        EXPECT_TRUE(got.pixels == want.pixels);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::setLabelRenderScale(1.f);
+        Label* label = make("Jump", 26);
+        const Drawn before = drawn(label, 10, 255);
+        // Drawn elsewhere, another tint: the same picture, other quads.
+        expectSame(drawn(label, 10, 255), before);
+        EXPECT_NE(drawn(label, 70, 128).vertices[0].color, before.vertices[0].color);
+        c.change(label);
+        const Drawn after = drawn(label, 10, 255);
+        Label* fresh = make("Jump", 26);
+        if (c.fresh) c.change(fresh);
+        expectSame(after, drawn(fresh, 10, 255));
+        EXPECT_FALSE(after.vertices.size() == before.vertices.size() &&
+                     after.vertices[0].pos == before.vertices[0].pos &&
+                     after.vertices[0].uv == before.vertices[0].uv &&
+                     after.pixels == before.pixels);
     }
 }
 

@@ -117,6 +117,12 @@ private:
     void makeGlyphQuads(float scale, const Texture& texture) const;
     void drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,
                        Color3B color) const;
+    void forgetDrawn() const { drawnTexture_ = nullptr; }
+    void rememberDrawn(const Texture& texture, float scale, bool fromAtlas) const;
+    // The quads of the last draw (the atlas's glyphs or the label's own
+    // picture), tinted and placed by this draw's arguments.
+    void emitQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
+                   const Texture& texture) const;
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12.f;
@@ -145,6 +151,11 @@ private:
     mutable std::vector<GlyphQuad> quads_;
     mutable std::size_t outlineQuads_ = 0;
     mutable std::uint64_t quadsRevision_ = kNoQuads;  // atlas revision quads_ was made for
+    // What the last draw used; null when a change since may have made it stale.
+    mutable const Texture* drawnTexture_ = nullptr;
+    mutable std::uint64_t drawnRevision_ = 0;
+    mutable float drawnScale_ = 0.f;
+    mutable bool drawnFromAtlas_ = false;
 };
 
 // Pixels per design unit at which every label rasterises (default 1). A
