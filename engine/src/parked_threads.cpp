@@ -1,7 +1,5 @@
 #include "engine/parked_threads.h"
 
-#include <exception>
-
 namespace eng {
 
 ParkedThreads& ParkedThreads::get() {
@@ -39,22 +37,13 @@ void ParkedThreads::park() {
         jobs_.pop_front();
         --idle_;
         lock.unlock();
-        std::exception_ptr failure;
-        try {
-            job.work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        job.work();
         lock.lock();
         // Idle before the job is reported done, so that a job given once
         // this one is waited for takes this thread rather than a new one.
         ++idle_;
         lock.unlock();
-        if (failure) {
-            job.done.set_exception(failure);
-        } else {
-            job.done.set_value();
-        }
+        job.done.set_value();
         lock.lock();
     }
 }

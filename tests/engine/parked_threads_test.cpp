@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <stdexcept>
 
 namespace eng {
 namespace {
@@ -37,7 +36,7 @@ TEST(ParkedThreads, JobsBeyondTheParkedOnesStillRunAtOnce) {
 }
 
 // A parked thread is reused: a job given after another has finished runs on
-// one of the threads already there, and its exception reaches the caller.
+// the thread already there.
 TEST(ParkedThreads, FinishedJobsFreeTheirThreadForTheNext) {
     ParkedThreads threads;
     std::thread::id first;
@@ -46,7 +45,6 @@ TEST(ParkedThreads, FinishedJobsFreeTheirThreadForTheNext) {
     threads.run([&] { second = std::this_thread::get_id(); }).get();
     EXPECT_EQ(first, second);
     EXPECT_NE(first, std::this_thread::get_id());
-    EXPECT_THROW(threads.run([] { throw std::runtime_error("job"); }).get(), std::runtime_error);
 }
 
 // Going away, they finish what was given, even a job not started yet.

@@ -26,7 +26,8 @@ public:
     // Parks threads until at least `threads` are idle.
     void reserve(std::size_t threads);
     // Runs `work` on a parked thread at once, starting one when none is
-    // idle: jobs never wait for one another, as with a thread of their own.
+    // idle: jobs never wait for one another, as with a thread of their own
+    // (and, as from one, an exception escaping a job ends the process).
     std::future<void> run(std::function<void()> work);
     // Finishes the jobs given, then ends the threads.
     ~ParkedThreads();
