@@ -12,6 +12,7 @@
 #include "desktop/png_file.h"
 #include "desktop/screenshooter.h"
 #include "desktop/session_setup.h"
+#include "engine/resources.h"
 
 namespace tarvex::desktop {
 namespace {
@@ -125,10 +126,13 @@ int runDemoCommand(const Options& options, const AppFactory& makeApp,
 
     const std::string filmDir = base + "/film";
     std::filesystem::create_directories(filmDir, ec);
-    Screenshooter::openDeviceInBackground();
     // Its renderer goes before the device it draws with is closed.
     auto shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight);
     DumpWriter dumps(o.dumpDir, shooter.get());
+    // Threads started while the renderer's opening loads the GL driver would
+    // wait for it: those of the boot are started first.
+    eng::TextureCache::parkDecodeThreads();
+    Screenshooter::openDeviceInBackground();
     std::string why;
     if (ec || !dumps.prepare(&why)) {
         std::fprintf(stderr, "tarvex: %s\n", ec ? ec.message().c_str() : why.c_str());

@@ -40,10 +40,7 @@ bool writeTextFile(const std::string& path, const std::string& text, std::string
 DumpWriter::DumpWriter(std::string dir, Screenshooter* shooter)
     : dir_(std::move(dir)),
       shooter_(shooter),
-      pictures_(shooter ? std::make_unique<PngWorkers>(
-                              PngWorkers::kThreads,
-                              std::size_t(shooter->width()) * std::size_t(shooter->height()) * 4)
-                        : nullptr) {}
+      pictures_(shooter ? std::make_unique<PngWorkers>() : nullptr) {}
 
 DumpWriter::~DumpWriter() = default;
 
@@ -59,6 +56,10 @@ bool picturesWritten(PngWorkers* pictures, std::string* error) {
 }  // namespace
 
 bool DumpWriter::prepare(std::string* error) {
+    if (pictures_) {
+        pictures_->makeSpareBuffer(std::size_t(shooter_->width()) *
+                                   std::size_t(shooter_->height()) * 4);
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     if (ec && error) *error = "cannot make " + dir_ + ": " + ec.message();

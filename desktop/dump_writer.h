@@ -28,7 +28,8 @@ public:
     DumpWriter(std::string dir, Screenshooter* shooter);
     // Waits for the pictures still being written.
     ~DumpWriter();
-    // Makes the folder; false with the reason when it cannot.
+    // Makes the folder, and the buffer the first picture is read into on a
+    // worker; false with the reason when the folder cannot be made.
     bool prepare(std::string* error);
     // The scene tree and picture of the frame that just ran. The picture is
     // written on a worker; one that could not be written is reported by

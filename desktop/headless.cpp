@@ -7,6 +7,7 @@
 #include "desktop/record.h"
 #include "desktop/screenshooter.h"
 #include "desktop/session_setup.h"
+#include "engine/resources.h"
 
 namespace tarvex::desktop {
 
@@ -113,12 +114,21 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
     }
 
     // Before the shooter, so that it outlives every picture taken with it.
-    const Screenshooter::DeviceScope device(!o.dumpDir.empty());
+    const Screenshooter::DeviceScope device(false);
     std::unique_ptr<Screenshooter> shooter;
     std::unique_ptr<DumpWriter> dumps;
     if (!o.dumpDir.empty()) {
         shooter = std::make_unique<Screenshooter>(job.config.frameWidth, job.config.frameHeight);
         dumps = std::make_unique<DumpWriter>(o.dumpDir, shooter.get());
+        // Every thread the boot starts, the pictures' writers above and the
+        // image decoders here, is started before the renderer's opening
+        // loads the GL driver: started during that loading, each would wait
+        // for the loader's lock until the driver is in.
+        eng::TextureCache::parkDecodeThreads();
+        Screenshooter::openDeviceInBackground();
+        // After the opening has started: a worker zeroing the first frame's
+        // buffer could otherwise take this thread's processor before it
+        // starts the opening.
         std::string why;
         if (!dumps->prepare(&why)) {
             std::fprintf(stderr, "tarvex: %s\n", why.c_str());

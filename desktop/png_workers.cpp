@@ -6,19 +6,14 @@
 
 namespace tarvex::desktop {
 
-PngWorkers::PngWorkers(int threads, std::size_t firstBufferBytes) {
-    for (int i = 0; i < threads; ++i) {
-        threads_.emplace_back([this, i, firstBufferBytes] {
-            if (i == 0 && firstBufferBytes > 0) {
-                // Zeroed here, its pages are in place before the first frame
-                // is read into it.
-                std::vector<std::uint8_t> buffer(firstBufferBytes);
-                std::lock_guard lock(mutex_);
-                spare_.push_back(std::move(buffer));
-            }
-            run();
-        });
-    }
+PngWorkers::PngWorkers(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+void PngWorkers::makeSpareBuffer(std::size_t bytes) {
+    Job job;
+    job.spareBytes = bytes;
+    queue(std::move(job));
 }
 
 PngWorkers::~PngWorkers() {
@@ -104,7 +99,11 @@ void PngWorkers::run() {
         changed_.notify_all();
         lock.unlock();
         bool ok = true;
-        if (job.rows) {
+        if (job.spareBytes > 0) {
+            // Zeroed here, its pages are in place before a frame is read
+            // into it.
+            job.rgba.assign(job.spareBytes, 0);
+        } else if (job.rows) {
             Rows& rows = *job.rows;
             // Rows announced earlier are taken without the lock.
             int known = 0;

@@ -17,13 +17,15 @@ namespace tarvex::desktop {
 
 class PngWorkers {
 public:
-    // firstBufferBytes: a buffer of that size made on a worker, the first
-    // spareBuffer() once ready (a start's first frame then is read into
-    // memory touched while the game was starting).
-    explicit PngWorkers(int threads = kThreads, std::size_t firstBufferBytes = 0);
+    explicit PngWorkers(int threads = kThreads);
     ~PngWorkers();
     PngWorkers(const PngWorkers&) = delete;
     PngWorkers& operator=(const PngWorkers&) = delete;
+
+    // A buffer of that size made (and zeroed) on a worker, a spareBuffer()
+    // once ready: a start's first frame then is read into memory touched
+    // while the game was starting. Waits while the queue is full.
+    void makeSpareBuffer(std::size_t bytes);
 
     // Queues the picture; waits while the queue is full.
     void write(std::string path, int width, int height, std::vector<std::uint8_t> rgba);
@@ -75,6 +77,7 @@ private:
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;
         std::shared_ptr<Rows> rows;  // null when the picture is whole already
+        std::size_t spareBytes = 0;  // not a picture: a spare buffer to make
     };
     void queue(Job job);
     void run();

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/parked_threads.h"
 #include "engine/resources.h"
 
 namespace eng {
@@ -37,11 +39,11 @@ struct TextureCache::Prefetch {
     Prefetch(const Files& files, std::vector<std::string> names)
         : files_(files), names_(std::move(names)), results_(names_.size()), done_(names_.size()) {
         for (std::size_t t = 0; t < decodeThreadsFor(names_.size()); ++t)
-            threads_.emplace_back([this] { work(); });
+            workers_.push_back(ParkedThreads::get().run([this] { work(); }));
     }
     ~Prefetch() {
         cancelled_ = true;
-        for (std::thread& t : threads_) t.join();
+        for (std::future<void>& w : workers_) w.wait();
     }
     Prefetch(const Prefetch&) = delete;
     Prefetch& operator=(const Prefetch&) = delete;
@@ -74,7 +76,7 @@ private:
     std::condition_variable finished_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> cancelled_{false};
-    std::vector<std::thread> threads_;
+    std::vector<std::future<void>> workers_;
 };
 
 TextureCache::Decoded TextureCache::readAndDecode(const Files& files, const std::string& file) {
@@ -121,14 +123,22 @@ void TextureCache::addImages(const std::vector<std::string>& files) {
         for (std::size_t k; (k = next.fetch_add(1)) < decode.size();)
             results[decode[k]] = readAndDecode(assets, todo[decode[k]]);
     };
-    std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < decodeThreadsFor(decode.size()); ++t) threads.emplace_back(work);
+    std::vector<std::future<void>> helpers;
+    for (std::size_t t = 1; t < decodeThreadsFor(decode.size()); ++t)
+        helpers.push_back(ParkedThreads::get().run(work));
     work();
-    for (std::thread& t : threads) t.join();
+    for (std::future<void>& h : helpers) h.wait();
     for (std::size_t i = 0; i < todo.size(); ++i) {
         if (std::optional<Decoded> d = takePrefetched(todo[i])) results[i] = std::move(*d);
         insert(todo[i], std::move(results[i].image), results[i].found);
     }
+}
+
+void TextureCache::parkDecodeThreads() {
+    if (!kHelperThreads) return;
+    // A prefetch's threads and, beside them, those of one addImages.
+    const std::size_t most = decodeThreadsFor(kMaxDecodeThreads);
+    ParkedThreads::get().reserve(most + most - 1);
 }
 
 void TextureCache::prefetchImages(const std::vector<std::string>& files) {

@@ -96,6 +96,21 @@ TEST(PngWorkers, WrittenPicturesHandTheirBuffersBackForReuse) {
     EXPECT_EQ(bytes("reused.png"), bytes("fresh.png"));
 }
 
+// A buffer asked for ahead is a spare once made, of the size asked, and is
+// no picture: nothing is written and finish() reports no failure.
+TEST(PngWorkers, ABufferMadeAheadIsHandedOutAsASpare) {
+    TempDir dir;
+    PngWorkers workers;
+    workers.makeSpareBuffer(4096);
+    std::string failed;
+    ASSERT_TRUE(workers.finish(&failed));
+    const std::vector<std::uint8_t> spare = workers.spareBuffer();
+    EXPECT_EQ(spare.size(), 4096u);
+    EXPECT_TRUE(std::all_of(spare.begin(), spare.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(workers.spareBuffer().empty());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 // Rows announced a strip at a time, while the worker already compresses the
 // first, give the file a whole picture gives; one given up halfway leaves no
 // file and is no failure.

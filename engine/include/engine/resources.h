@@ -72,6 +72,11 @@ public:
     // logs in the order the code asks, as without a prefetch. What is never
     // asked for is dropped with the cache's textures.
     void prefetchImages(const std::vector<std::string>& files);
+    // Starts the threads those two decode on ahead of their work. A thread
+    // started while another loads a library (the GL driver) waits for the
+    // whole loading: a start that opens the renderer beside the game's boot
+    // calls this first.
+    static void parkDecodeThreads();
     Texture* getTextureForKey(const std::string& file) const;
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
