@@ -52,6 +52,13 @@ public:
     void reserve(std::size_t quads) {
         if (vertices_.size() < quads * 6) vertices_.resize(quads * 6);
         if (commands_.size() < quads) commands_.resize(quads);
+        noteStorage();
+    }
+    // Room for `quads` more quads (and a command each) after what the list
+    // holds: made once for a run of addRectInRoom() calls.
+    void makeRoomForQuads(std::size_t quads) {
+        if (vertexCount_ + quads * 6 > vertexRoom_) growVertices(quads * 6);
+        if (commandCount_ + quads > commandRoom_) growCommands(quads);
     }
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
@@ -74,6 +81,10 @@ public:
     // A null texture makes it solid.
     void addRect(const Texture* texture, const Affine& world, float x0, float y0, float x1,
                  float y1, const Vec2 uv[4], Color4B color, const Node* source);
+    // addRect() of the quad's world edges, where makeRoomForQuads() made
+    // room for it.
+    void addRectInRoom(const Texture* texture, float left, float right, float bottom, float top,
+                       const Vec2 uv[4], Color4B color, const Node* source);
     void addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source);
     void pushClip(Rect worldRect, const Node* source);
     void popClip(const Node* source);
@@ -85,11 +96,11 @@ private:
     // The next `count` vertices, left as an earlier frame wrote them: the
     // caller writes every field.
     DrawVertex* appendVertices(std::size_t count) {
-        if (vertexCount_ + count > vertices_.size()) growVertices(count);
+        if (vertexCount_ + count > vertexRoom_) growVertices(count);
         return takeVertices(count);
     }
     DrawCommand& appendCommand() {
-        if (commandCount_ == commands_.size()) growCommands();
+        if (commandCount_ == commandRoom_) growCommands(1);
         return takeCommand();
     }
     // The same, where room was made sure of.
@@ -100,10 +111,17 @@ private:
     }
     DrawCommand& takeCommand() { return commands_[commandCount_++]; }
     bool hasRoomForQuad() const {
-        return vertexCount_ + 6 <= vertices_.size() && commandCount_ < commands_.size();
+        return vertexCount_ + 6 <= vertexRoom_ && commandCount_ < commandRoom_;
     }
+    // Room for `count` more.
     void growVertices(std::size_t count);
-    void growCommands();
+    void growCommands(std::size_t count);
+    void noteStorage() {
+        vertexRoom_ = vertices_.size();
+        commandRoom_ = commands_.size();
+    }
+    void writeQuad(const Texture* texture, float left, float right, float bottom, float top,
+                   const Vec2 uv[4], Color4B color, const Node* source);
     // Makes room, then adds the rect. Out of line and reached by a tail call,
     // so that the common path keeps nothing across a call, and each quad
     // saves and restores fewer registers.
@@ -137,6 +155,9 @@ private:
     std::vector<DrawCommand> commands_;
     std::size_t vertexCount_ = 0;
     std::size_t commandCount_ = 0;
+    // The vectors' sizes, kept as counts: a size is a division otherwise.
+    std::size_t vertexRoom_ = 0;
+    std::size_t commandRoom_ = 0;
 };
 
 // Inline: every sprite of a frame comes through here, and its corners are
@@ -169,6 +190,19 @@ inline void DrawList::addRect(const Texture* texture, const Affine& world, float
     if (culledSpans(left, right, bottom, top)) return;
     if (!hasRoomForQuad()) [[unlikely]]
         return addRectGrowing(texture, world, x0, y0, x1, y1, uv, color, source);
+    writeQuad(texture, left, right, bottom, top, uv, color, source);
+}
+
+inline void DrawList::addRectInRoom(const Texture* texture, float left, float right, float bottom,
+                                    float top, const Vec2 uv[4], Color4B color,
+                                    const Node* source) {
+    if (culledSpans(left, right, bottom, top)) return;
+    assert(hasRoomForQuad());
+    writeQuad(texture, left, right, bottom, top, uv, color, source);
+}
+
+inline void DrawList::writeQuad(const Texture* texture, float left, float right, float bottom,
+                                float top, const Vec2 uv[4], Color4B color, const Node* source) {
     const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
     DrawVertex* v = takeVertices(6);
     v[0] = {{left, bottom}, t0, color};

@@ -1,0 +1,23 @@
+#pragma once
+// A sprite's quad, inline for the draw-list build's loop over a layer.
+#include "engine/draw_list.h"
+#include "engine/sprite.h"
+
+namespace eng {
+
+// The same quad as draw()'s: the same edges through the same arithmetic.
+inline void Sprite::drawInRoom(DrawList& list, float a, float d, float tx, float ty,
+                               Color4B color) const {
+    if (!texture_) return;
+    if (uvRevision_ != texture_->revision()) [[unlikely]]
+        updateUv();
+    const float w = textureRect_.size.width, h = textureRect_.size.height;
+    float x0 = frameOffset_.x, y0 = frameOffset_.y;
+    if (flipX_) x0 = getContentSize().width - (x0 + w);
+    if (flipY_) y0 = getContentSize().height - (y0 + h);
+    const float x1 = x0 + w, y1 = y0 + h;
+    list.addRectInRoom(texture_, a * x0 + tx, a * x1 + tx, d * y0 + ty, d * y1 + ty, uv_, color,
+                       this);
+}
+
+}  // namespace eng
