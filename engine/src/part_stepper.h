@@ -2,6 +2,7 @@
 // How the manager, sequences and repeats drive an action's parts: by direct
 // calls, as every part steps either the plain way or a sequence's.
 #include "engine/actions.h"
+#include "engine/node.h"
 
 namespace eng {
 
@@ -40,6 +41,19 @@ struct PartStepper {
         return true;
     }
 
+    // MoveBy::update(), inline where almost every frame's move is made.
+    static void moveAlong(MoveBy* move, float t) {
+        Node* target = move->target_;
+        if (!target) return;
+        // Moves made by others meanwhile (game code, a second MoveBy) are
+        // kept: the path is shifted by them instead of being overwritten.
+        const Vec2 current = target->getPosition();
+        move->start_ = move->start_ + (current - move->previous_);
+        const Vec2 next = move->start_ + move->delta_ * t;
+        target->setPosition(next);
+        move->previous_ = next;
+    }
+
 private:
     // The move has a target and does not reach its end with dt more.
     static bool midMove(const MoveBy* move, double dt) {
@@ -50,7 +64,7 @@ private:
     static void moveOn(MoveBy* move, double dt) {
         move->firstTick_ = false;
         move->elapsed_ += dt;
-        move->MoveBy::update(static_cast<float>(move->elapsed_ / double(move->duration_)));
+        moveAlong(move, static_cast<float>(move->elapsed_ / double(move->duration_)));
     }
 };
 
@@ -61,7 +75,7 @@ inline void PartStepper::step(FiniteAction* part, float dt) {
             break;
         case Action::Shape::Move: {
             auto* move = static_cast<MoveBy*>(part);
-            move->MoveBy::update(move->progress(dt));
+            moveAlong(move, move->progress(dt));
             break;
         }
         default:

@@ -95,6 +95,7 @@ public:
 
 protected:
     MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) { shape_ = Shape::Move; }
+    friend struct PartStepper;
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
