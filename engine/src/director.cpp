@@ -94,6 +94,15 @@ bool isPlainSpriteLeaf(const Node* node) {
     return node->drawsAsPlainSprite() && node->getChildrenCount() == 0 && !node->clipsChildren();
 }
 
+// stateOf()'s opacity and colour of a node whose parent cascades either.
+Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, bool cascadeColor,
+                 Color3B parentColor) {
+    const std::uint8_t a = cascadeOpacity ? mul255(own.a, parentOpacity) : own.a;
+    if (!cascadeColor) return Color4B(own.r, own.g, own.b, a);
+    return Color4B(mul255(own.r, parentColor.r), mul255(own.g, parentColor.g),
+                   mul255(own.b, parentColor.b), a);
+}
+
 // The commonest stretch of a busy layer: children that are sprites of the
 // plain kind with no children of their own, drawn in one loop that calls
 // nothing. Draws from `i` on until a child is not one, or `end`; returns
@@ -106,7 +115,7 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
     const std::uint8_t po = parent.opacity;
     const Color3B pc = parent.color;
     const bool cascadeOpacity = parent.cascadeOpacity, cascadeColor = parent.cascadeColor;
-    list.makeRoomForQuads(end - i);
+    DrawList::RectRun run(list, end - i);
     for (; i < end; ++i) {
         const Node* node = children[i];
         if (!isPlainSpriteLeaf(node)) break;
@@ -116,14 +125,13 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
         const Affine local = node->nodeToParentTransform();
         const float a = pa * local.a, d = pd * local.d;
         const float tx = pa * local.tx + ptx, ty = pd * local.ty + pty;
-        Color4B color = node->ownVertexColor();
-        if (cascadeOpacity) [[unlikely]]
-            color.a = mul255(color.a, po);
-        if (cascadeColor) [[unlikely]]
-            color = Color4B(mul255(color.r, pc.r), mul255(color.g, pc.g), mul255(color.b, pc.b),
-                            color.a);
-        static_cast<const Sprite*>(node)->drawInRoom(list, a, d, tx, ty, color);
+        const Color4B own = node->ownVertexColor();
+        const Color4B color = cascadeOpacity || cascadeColor
+                                  ? cascaded(own, cascadeOpacity, po, cascadeColor, pc)
+                                  : own;
+        static_cast<const Sprite*>(node)->drawInto(run, a, d, tx, ty, color);
     }
+    run.finish();
     return i;
 }
 

@@ -6,8 +6,8 @@
 namespace eng {
 
 // The same quad as draw()'s: the same edges through the same arithmetic.
-inline void Sprite::drawInRoom(DrawList& list, float a, float d, float tx, float ty,
-                               Color4B color) const {
+template <class Run>
+inline void Sprite::drawInto(Run& run, float a, float d, float tx, float ty, Color4B color) const {
     if (!texture_) return;
     if (uvRevision_ != texture_->revision()) [[unlikely]]
         updateUv();
@@ -16,8 +16,7 @@ inline void Sprite::drawInRoom(DrawList& list, float a, float d, float tx, float
     if (flipX_) x0 = getContentSize().width - (x0 + w);
     if (flipY_) y0 = getContentSize().height - (y0 + h);
     const float x1 = x0 + w, y1 = y0 + h;
-    list.addRectInRoom(texture_, a * x0 + tx, a * x1 + tx, d * y0 + ty, d * y1 + ty, uv_, color,
-                       this);
+    run.add(texture_, a * x0 + tx, a * x1 + tx, d * y0 + ty, d * y1 + ty, uv_, color, this);
 }
 
 }  // namespace eng

@@ -54,12 +54,7 @@ public:
         if (commands_.size() < quads) commands_.resize(quads);
         noteStorage();
     }
-    // Room for `quads` more quads (and a command each) after what the list
-    // holds: made once for a run of addRectInRoom() calls.
-    void makeRoomForQuads(std::size_t quads) {
-        if (vertexCount_ + quads * 6 > vertexRoom_) growVertices(quads * 6);
-        if (commandCount_ + quads > commandRoom_) growCommands(quads);
-    }
+    class RectRun;
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
     void setCullRect(Rect worldRect) {
@@ -81,10 +76,6 @@ public:
     // A null texture makes it solid.
     void addRect(const Texture* texture, const Affine& world, float x0, float y0, float x1,
                  float y1, const Vec2 uv[4], Color4B color, const Node* source);
-    // addRect() of the quad's world edges, where makeRoomForQuads() made
-    // room for it.
-    void addRectInRoom(const Texture* texture, float left, float right, float bottom, float top,
-                       const Vec2 uv[4], Color4B color, const Node* source);
     void addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source);
     void pushClip(Rect worldRect, const Node* source);
     void popClip(const Node* source);
@@ -120,8 +111,22 @@ private:
         vertexRoom_ = vertices_.size();
         commandRoom_ = commands_.size();
     }
-    void writeQuad(const Texture* texture, float left, float right, float bottom, float top,
-                   const Vec2 uv[4], Color4B color, const Node* source);
+    // Room for `quads` more quads (and a command each).
+    void makeRoomForQuads(std::size_t quads) {
+        if (vertexCount_ + quads * 6 > vertexRoom_) growVertices(quads * 6);
+        if (commandCount_ + quads > commandRoom_) growCommands(quads);
+    }
+    static void writeQuad(DrawVertex* v, float left, float right, float bottom, float top,
+                          const Vec2 uv[4], Color4B color);
+    static void writeTriangles(DrawCommand& cmd, const Texture* texture, const Node* source,
+                               std::uint32_t firstVertex, std::uint32_t count) {
+        cmd.type = DrawCommand::Type::Triangles;
+        cmd.texture = texture;
+        cmd.firstVertex = firstVertex;
+        cmd.vertexCount = count;
+        cmd.clip = Rect();
+        cmd.source = source;
+    }
     // Makes room, then adds the rect. Out of line and reached by a tail call,
     // so that the common path keeps nothing across a call, and each quad
     // saves and restores fewer registers.
@@ -134,12 +139,8 @@ private:
     }
     void fillTriangles(DrawCommand& cmd, const Texture* texture, const Node* source,
                        std::uint32_t count) {
-        cmd.type = DrawCommand::Type::Triangles;
-        cmd.texture = texture;
-        cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_) - count;
-        cmd.vertexCount = count;
-        cmd.clip = Rect();
-        cmd.source = source;
+        writeTriangles(cmd, texture, source, static_cast<std::uint32_t>(vertexCount_) - count,
+                       count);
     }
     bool culled(const Vec2* points, int count) const;
     // An axis-aligned quad's spans: either end of each may be the lower one
@@ -190,29 +191,69 @@ inline void DrawList::addRect(const Texture* texture, const Affine& world, float
     if (culledSpans(left, right, bottom, top)) return;
     if (!hasRoomForQuad()) [[unlikely]]
         return addRectGrowing(texture, world, x0, y0, x1, y1, uv, color, source);
-    writeQuad(texture, left, right, bottom, top, uv, color, source);
+    writeQuad(takeVertices(6), left, right, bottom, top, uv, color);
+    fillTriangles(takeCommand(), texture, source, 6);
 }
 
-inline void DrawList::addRectInRoom(const Texture* texture, float left, float right, float bottom,
-                                    float top, const Vec2 uv[4], Color4B color,
-                                    const Node* source) {
-    if (culledSpans(left, right, bottom, top)) return;
-    assert(hasRoomForQuad());
-    writeQuad(texture, left, right, bottom, top, uv, color, source);
-}
-
-inline void DrawList::writeQuad(const Texture* texture, float left, float right, float bottom,
-                                float top, const Vec2 uv[4], Color4B color, const Node* source) {
+inline void DrawList::writeQuad(DrawVertex* v, float left, float right, float bottom, float top,
+                                const Vec2 uv[4], Color4B color) {
     const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
-    DrawVertex* v = takeVertices(6);
     v[0] = {{left, bottom}, t0, color};
     v[1] = {{right, bottom}, t1, color};
     v[2] = {{right, top}, t2, color};
     v[3] = {{left, bottom}, t0, color};
     v[4] = {{right, top}, t2, color};
     v[5] = {{left, top}, t3, color};
-    fillTriangles(takeCommand(), texture, source, 6);
 }
+
+// Quads added one after another by a loop that adds nothing else meanwhile,
+// straight into room made for all of them at the start: the write positions,
+// counts and cull edges stay in locals, which the vertex stores cannot be
+// taken to overwrite. Each add() adds what addRect() would of the same edges;
+// the list's counts are set by finish().
+class DrawList::RectRun {
+public:
+    RectRun(DrawList& list, std::size_t quads) : list_(list) {
+        list.makeRoomForQuads(quads);
+        vertex_ = list.vertices_.data() + list.vertexCount_;
+        command_ = list.commands_.data() + list.commandCount_;
+        firstVertex_ = static_cast<std::uint32_t>(list.vertexCount_);
+        culling_ = list.culling_;
+        minX_ = list.cullMinX_, minY_ = list.cullMinY_;
+        maxX_ = list.cullMaxX_, maxY_ = list.cullMaxY_;
+        roomEnd_ = command_ + quads;
+    }
+    RectRun(const RectRun&) = delete;
+    RectRun& operator=(const RectRun&) = delete;
+    void add(const Texture* texture, float left, float right, float bottom, float top,
+             const Vec2 uv[4], Color4B color, const Node* source) {
+        assert(command_ != roomEnd_);
+        if (culling_) {
+            // culledSpans(), on the copies.
+            const float lo = right < left ? right : left, hi = left < right ? right : left;
+            const float bo = top < bottom ? top : bottom, up = bottom < top ? top : bottom;
+            if (hi < minX_ || lo > maxX_ || up < minY_ || bo > maxY_) return;
+        }
+        writeQuad(vertex_, left, right, bottom, top, uv, color);
+        writeTriangles(*command_, texture, source, firstVertex_, 6);
+        vertex_ += 6;
+        firstVertex_ += 6;
+        ++command_;
+    }
+    void finish() {
+        list_.vertexCount_ = std::size_t(vertex_ - list_.vertices_.data());
+        list_.commandCount_ = std::size_t(command_ - list_.commands_.data());
+    }
+
+private:
+    DrawList& list_;
+    DrawVertex* vertex_;
+    DrawCommand* command_;
+    std::uint32_t firstVertex_;
+    bool culling_;
+    float minX_, minY_, maxX_, maxY_;
+    const DrawCommand* roomEnd_;  // past the last command there is room for
+};
 
 inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
                               Color4B color, const Node* source) {

@@ -48,10 +48,9 @@ public:
     // the vtable.
     void draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const final;
     // draw() through the world transform (a, 0, 0, d, tx, ty), inline for
-    // the draw-list build's loop over a layer (engine/src/sprite_draw.h),
-    // where the list has room for the quad.
-    inline void drawInRoom(DrawList& list, float a, float d, float tx, float ty,
-                           Color4B color) const;
+    // the draw-list build's loop over a layer (engine/src/sprite_draw.h).
+    template <class Run>
+    void drawInto(Run& run, float a, float d, float tx, float ty, Color4B color) const;
 
 protected:
     Sprite() { setDrawsAsPlainSprite(); }
