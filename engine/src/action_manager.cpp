@@ -238,8 +238,10 @@ void ActionManager::tick(float dt) {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         prefetchAhead(i, n);
-        // Copy: the vector may grow (and move) while the action steps.
-        const Entry e = entries_[i];
+        // Copy: the vector may grow (and move) while the action steps. Field
+        // by field, so that each stays in a register rather than a copy on
+        // the stack that the next loads wait for.
+        const Entry e{entries_[i].action, entries_[i].target, entries_[i].body};
         if (!e.action || !e.target->isRunning()) continue;
         if (e.body && PartStepper::stepMidMove(e.body, dt)) continue;
         const bool repeat = e.action->shape_ == Action::Shape::Repeat;

@@ -232,7 +232,8 @@ public:
             // culledSpans(), on the copies.
             const float lo = right < left ? right : left, hi = left < right ? right : left;
             const float bo = top < bottom ? top : bottom, up = bottom < top ? top : bottom;
-            if (hi < minX_ || lo > maxX_ || up < minY_ || bo > maxY_) return;
+            // One branch, not four: nearly every quad is kept.
+            if ((hi < minX_) | (lo > maxX_) | (up < minY_) | (bo > maxY_)) return;
         }
         writeQuad(vertex_, left, right, bottom, top, uv, color);
         writeTriangles(*command_, texture, source, firstVertex_, 6);
