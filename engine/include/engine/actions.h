@@ -271,6 +271,11 @@ private:
         // What a frame mostly steps, one load away: a repeat's inner action,
         // or the action itself if it is a move or a sequence; else null.
         FiniteAction* body;
+        // The plain move the body steps: the body itself, or the sequence's
+        // running part as it was after the entry's last step (the shortcut
+        // checks that it still is); else null. Fetched with the entry, not
+        // found through the sequence.
+        MoveBy* move;
     };
     // A target's live entries: how many, and no later than where the first
     // lies, so that a node's removal walks its own entries, not everyone's.
