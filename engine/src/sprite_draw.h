@@ -15,8 +15,7 @@ inline void Sprite::drawInto(Run& run, float a, float d, float tx, float ty, Col
     float x0 = frameOffset_.x, y0 = frameOffset_.y;
     if (flipX_) x0 = getContentSize().width - (x0 + w);
     if (flipY_) y0 = getContentSize().height - (y0 + h);
-    const float x1 = x0 + w, y1 = y0 + h;
-    run.add(texture_, a * x0 + tx, a * x1 + tx, d * y0 + ty, d * y1 + ty, uv_, color, this);
+    run.add(texture_, a, d, tx, ty, x0, y0, x0 + w, y0 + h, uv_, color, this);
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -212,6 +213,11 @@ inline void DrawList::writeQuad(DrawVertex* v, float left, float right, float bo
 // taken to overwrite. Each add() adds what addRect() would of the same edges;
 // the list's counts are set by finish().
 class DrawList::RectRun {
+    // Four floats in one register: the compilers' generic vectors, which
+    // each target lowers to its own instructions (SSE, NEON, or scalars).
+    using Lanes = float __attribute__((vector_size(16)));
+    using LaneMask = std::int32_t __attribute__((vector_size(16)));
+
 public:
     RectRun(DrawList& list, std::size_t quads) : list_(list) {
         list.makeRoomForQuads(quads);
@@ -219,23 +225,47 @@ public:
         command_ = list.commands_.data() + list.commandCount_;
         firstVertex_ = static_cast<std::uint32_t>(list.vertexCount_);
         culling_ = list.culling_;
-        minX_ = list.cullMinX_, minY_ = list.cullMinY_;
-        maxX_ = list.cullMaxX_, maxY_ = list.cullMaxY_;
+        cullMin_ = Lanes{list.cullMinX_, list.cullMinY_, 0.f, 0.f};
+        cullMax_ = Lanes{list.cullMaxX_, list.cullMaxY_, 0.f, 0.f};
         roomEnd_ = command_ + quads;
     }
     RectRun(const RectRun&) = delete;
     RectRun& operator=(const RectRun&) = delete;
-    void add(const Texture* texture, float left, float right, float bottom, float top,
-             const Vec2 uv[4], Color4B color, const Node* source) {
+    // The node-space rectangle (x0, y0)-(x1, y1) through the world transform
+    // (a, 0, 0, d, tx, ty): addRect()'s quad, its edges worked out four at a
+    // time (each lane the same multiply and add as addRect()'s) and its
+    // vertices put together from whole registers.
+    void add(const Texture* texture, float a, float d, float tx, float ty, float x0, float y0,
+             float x1, float y1, const Vec2 uv[4], Color4B color, const Node* source) {
         assert(command_ != roomEnd_);
+        // left, bottom, right, top
+        const Lanes edges = Lanes{x0, y0, x1, y1} * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
         if (culling_) {
-            // culledSpans(), on the copies.
-            const float lo = right < left ? right : left, hi = left < right ? right : left;
-            const float bo = top < bottom ? top : bottom, up = bottom < top ? top : bottom;
+            // culledSpans(): lanes 0 and 1 of `low` and `high` hold the x and
+            // y spans' ends, each picked by the same comparison.
+            const Lanes swapped = __builtin_shufflevector(edges, edges, 2, 3, 0, 1);
+            const Lanes low = swapped < edges ? swapped : edges;
+            const Lanes high = edges < swapped ? swapped : edges;
+            const LaneMask out = (high < cullMin_) | (low > cullMax_);
             // One branch, not four: nearly every quad is kept.
-            if ((hi < minX_) | (lo > maxX_) | (up < minY_) | (bo > maxY_)) return;
+            if (out[0] | out[1]) return;
         }
-        writeQuad(vertex_, left, right, bottom, top, uv, color);
+        Lanes uv01, uv23;
+        static_assert(sizeof(Lanes) == 2 * sizeof(Vec2) &&
+                      offsetof(DrawVertex, uv) == sizeof(Vec2));
+        std::memcpy(&uv01, uv, sizeof uv01);
+        std::memcpy(&uv23, uv + 2, sizeof uv23);
+        // (pos, uv) of the corners bottom-left, bottom-right, top-right, top-left.
+        const Lanes bl = __builtin_shufflevector(edges, uv01, 0, 1, 4, 5);
+        const Lanes br = __builtin_shufflevector(edges, uv01, 2, 1, 6, 7);
+        const Lanes tr = __builtin_shufflevector(edges, uv23, 2, 3, 4, 5);
+        const Lanes tl = __builtin_shufflevector(edges, uv23, 0, 3, 6, 7);
+        DrawVertex* v = vertex_;
+        const Lanes order[6] = {bl, br, tr, bl, tr, tl};
+        for (int k = 0; k < 6; ++k) {
+            std::memcpy(static_cast<void*>(&v[k]), &order[k], sizeof(Lanes));
+            v[k].color = color;
+        }
         writeTriangles(*command_, texture, source, firstVertex_, 6);
         vertex_ += 6;
         firstVertex_ += 6;
@@ -252,7 +282,7 @@ private:
     DrawCommand* command_;
     std::uint32_t firstVertex_;
     bool culling_;
-    float minX_, minY_, maxX_, maxY_;
+    Lanes cullMin_, cullMax_;     // lanes 0 and 1: the cull rectangle's x and y
     const DrawCommand* roomEnd_;  // past the last command there is room for
 };
 
