@@ -196,7 +196,7 @@ public:
     // Whether children are clipped to this node's rectangle (scroll views).
     bool clipsChildren() const { return clipsChildren_; }
     // Whether draw() is the plain Sprite's, which the draw-list build then
-    // calls inline (a flag rather than a type test: every node is asked).
+    // does inline (a flag rather than a type test: every node is asked).
     bool drawsAsPlainSprite() const { return plainSpriteDraw_; }
     // The own tint and opacity as one vertex colour: what the node is drawn
     // with when no parent cascades either.

@@ -44,8 +44,8 @@ public:
     // File or frame name the sprite was made from (for dumps).
     const std::string& imageName() const { return imageName_; }
 
-    // Final: the draw-list build draws a sprite through drawInline(), not
-    // the vtable.
+    // Final: the draw-list build draws a leaf sprite through drawInto(),
+    // not the vtable.
     void draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const final;
     // draw() through the world transform (a, 0, 0, d, tx, ty), inline for
     // the draw-list build's loop over a layer (engine/src/sprite_draw.h).
