@@ -93,8 +93,9 @@ void ActionManager::add(Action* action, Node* target) {
     else if (action->shape_ == Action::Shape::Move || action->shape_ == Action::Shape::Sequence)
         body = static_cast<FiniteAction*>(action);
     countIn(target, entries_.size());
-    entries_.push_back({action, target, body});
+    entries_.push_back({action, target, body, nullptr});
     action->startWithTarget(target);
+    entries_.back().move = PartStepper::moveOf(body);
 }
 
 void ActionManager::drop(std::size_t index) {
@@ -103,6 +104,7 @@ void ActionManager::drop(std::size_t index) {
     countOut(findTarget(e.target));
     e.action = nullptr;
     e.body = nullptr;
+    e.move = nullptr;
     ++holes_;
     action->stop();
     action->release();
@@ -187,11 +189,8 @@ std::size_t ActionManager::count() const {
 }
 
 namespace {
-// Entries ahead of the one stepping whose objects are fetched, one level of
-// their chain (the action's body, then a sequence's running part) per
-// stage, each stage reading only what the one before fetched.
+// Entries ahead of the one stepping whose objects are fetched.
 constexpr std::size_t kFetchAction = 16;
-constexpr std::size_t kFetchPart = 8;
 constexpr std::size_t kCacheLine = 64;  // bytes
 
 // An action object is rarely aligned to a cache line: it spans two.
@@ -211,14 +210,8 @@ constexpr std::size_t kCacheLine = 64;  // bytes
     if (i + kFetchAction < n) {
         const Entry& e = entries_[i + kFetchAction];
         fetchObject(e.body ? e.body : e.action);
+        if (e.move && e.move != e.body) fetchObject(e.move);
         __builtin_prefetch(e.target);
-    }
-    if (i + kFetchPart < n) {
-        const Entry& e = entries_[i + kFetchPart];
-        if (e.action && e.body && e.body->shape_ == Action::Shape::Sequence) {
-            if (const Action* part = static_cast<const Sequence*>(e.body)->current_)
-                fetchObject(part);
-        }
     }
 }
 
@@ -238,14 +231,19 @@ void ActionManager::tick(float dt) {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         prefetchAhead(i, n);
-        // Copy: the vector may grow (and move) while the action steps.
-        const Entry e = entries_[i];
+        // Copy: the vector may grow (and move) while the action steps. Field
+        // by field, so that each stays in a register rather than a copy on
+        // the stack that the next loads wait for.
+        const Entry e{entries_[i].action, entries_[i].target, entries_[i].body, entries_[i].move};
         if (!e.action || !e.target->isRunning()) continue;
-        if (e.body && PartStepper::stepMidMove(e.body, dt)) continue;
+        if (e.move && PartStepper::stepMidMove(e.body, e.move, dt)) continue;
         const bool repeat = e.action->shape_ == Action::Shape::Repeat;
         if (!e.action->callsOut_) {
             stepAction(e.action, repeat, dt);
-            if (!repeat && e.action->isDone()) drop(i);
+            if (!repeat && e.action->isDone())
+                drop(i);
+            else
+                entries_[i].move = PartStepper::moveOf(e.body);
             continue;
         }
         // Both may lose their last reference inside step() (a CallFunc that
@@ -253,7 +251,12 @@ void ActionManager::tick(float dt) {
         e.action->retain();
         e.target->retain();
         stepAction(e.action, repeat, dt);
-        if (entries_[i].action == e.action && !repeat && e.action->isDone()) drop(i);
+        if (entries_[i].action == e.action) {
+            if (!repeat && e.action->isDone())
+                drop(i);
+            else
+                entries_[i].move = PartStepper::moveOf(e.body);
+        }
         e.target->release();
         e.action->release();
     }

@@ -66,14 +66,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!target_) return;
-    // Moves made by others meanwhile (game code, a second MoveBy) are kept:
-    // the path is shifted by them instead of being overwritten.
-    const Vec2 current = target_->getPosition();
-    start_ = start_ + (current - previous_);
-    const Vec2 next = start_ + delta_ * t;
-    target_->setPosition(next);
-    previous_ = next;
+    PartStepper::moveAlong(this, t);
 }
 
 MoveTo* MoveTo::create(float duration, Vec2 position) {

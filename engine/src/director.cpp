@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 #include "engine/view.h"
+#include "sprite_draw.h"
 
 namespace eng {
 namespace {
@@ -78,6 +79,74 @@ inline void visitChild(const Node* node, const DrawState& parent, DrawList& list
     if (clip) list.popClip(node);
 }
 
+// Nodes live wherever the heap put them: fetching a sibling ahead hides
+// most of the cache misses of a wide layer.
+[[gnu::always_inline]] inline void fetchAhead(const Node* const* children, std::size_t i,
+                                              std::size_t count) {
+    if (i + kPrefetchAhead < count) {
+        const char* ahead = reinterpret_cast<const char*>(children[i + kPrefetchAhead]);
+        for (std::size_t line = 0; line < kNodeLinesFetched; ++line)
+            __builtin_prefetch(ahead + line * kCacheLine);
+    }
+}
+
+bool isPlainSpriteLeaf(const Node* node) {
+    return node->drawsAsPlainSprite() && node->getChildrenCount() == 0 && !node->clipsChildren();
+}
+
+// stateOf()'s opacity and colour of a node whose parent cascades either.
+Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, bool cascadeColor,
+                 Color3B parentColor) {
+    const std::uint8_t a = cascadeOpacity ? mul255(own.a, parentOpacity) : own.a;
+    if (!cascadeColor) return Color4B(own.r, own.g, own.b, a);
+    return Color4B(mul255(own.r, parentColor.r), mul255(own.g, parentColor.g),
+                   mul255(own.b, parentColor.b), a);
+}
+
+// The commonest stretch of a busy layer: children that are sprites of the
+// plain kind with no children of their own, drawn in one loop that calls
+// nothing. Draws from `i` on until a child is not one, or `end`; returns
+// where it stopped. The parent's state is copied in, so that the quads'
+// stores cannot be taken to overwrite it.
+std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_t end,
+                          std::size_t count, const DrawState& parent, DrawList& list) {
+    const float pa = parent.world.a, pd = parent.world.d;
+    const float ptx = parent.world.tx, pty = parent.world.ty;
+    const std::uint8_t po = parent.opacity;
+    const Color3B pc = parent.color;
+    const bool cascadeOpacity = parent.cascadeOpacity, cascadeColor = parent.cascadeColor;
+    DrawList::RectRun run(list, end - i);
+    for (; i < end; ++i) {
+        const Node* node = children[i];
+        if (!isPlainSpriteLeaf(node)) break;
+        fetchAhead(children, i, count);
+        if (!node->isVisible()) continue;
+        // stateOf()'s arithmetic, on scalars.
+        const Affine local = node->nodeToParentTransform();
+        const float a = pa * local.a, d = pd * local.d;
+        const float tx = pa * local.tx + ptx, ty = pd * local.ty + pty;
+        const Color4B own = node->ownVertexColor();
+        const Color4B color = cascadeOpacity || cascadeColor
+                                  ? cascaded(own, cascadeOpacity, po, cascadeColor, pc)
+                                  : own;
+        static_cast<const Sprite*>(node)->drawInto(run, a, d, tx, ty, color);
+    }
+    run.finish();
+    return i;
+}
+
+// Children [i, end) in order.
+void visitChildren(const Node* const* children, std::size_t i, std::size_t end, std::size_t count,
+                   const DrawState& s, DrawList& list) {
+    while (i < end) {
+        i = drawSpriteRun(children, i, end, count, s, list);
+        if (i == end) return;
+        fetchAhead(children, i, count);
+        visitChild(children[i], s, list);
+        ++i;
+    }
+}
+
 // Depth-first in drawing order: children below zero, the node, the rest.
 void visit(const Node* node, const DrawState& parent, DrawList& list) {
     if (!node->isVisible()) return;
@@ -86,20 +155,14 @@ void visit(const Node* node, const DrawState& parent, DrawList& list) {
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
-    // Nodes live wherever the heap put them: fetching a sibling ahead hides
-    // most of the cache misses of a wide layer.
-    auto next = [&](std::size_t i) {
-        if (i + kPrefetchAhead < count) {
-            const char* ahead = reinterpret_cast<const char*>(children[i + kPrefetchAhead]);
-            for (std::size_t line = 0; line < kNodeLinesFetched; ++line)
-                __builtin_prefetch(ahead + line * kCacheLine);
-        }
-        visitChild(children[i], s, list);
-    };
-    std::size_t i = 0;
-    for (; i < count && children[i]->getLocalZOrder() < 0; ++i) next(i);
+    // Sorted by z: the split is found once, not asked of every child.
+    const std::size_t below = std::size_t(
+        std::partition_point(children.begin(), children.end(),
+                             [](const Node* child) { return child->getLocalZOrder() < 0; }) -
+        children.begin());
+    visitChildren(children.data(), 0, below, count, s, list);
     node->draw(list, s.world, s.opacity, s.color);
-    for (; i < count; ++i) next(i);
+    visitChildren(children.data(), below, count, count, s, list);
     if (clip) list.popClip(node);
 }
 

@@ -24,18 +24,20 @@ void DrawList::addSolidQuad(const Vec2 corners[4], Color4B color, const Node* so
 
 void DrawList::growVertices(std::size_t count) {
     vertices_.resize(std::max(vertices_.size() * 2, vertexCount_ + count));
+    noteStorage();
 }
 
 void DrawList::addRectGrowing(const Texture* texture, const Affine& world, float x0, float y0,
                               float x1, float y1, const Vec2 uv[4], Color4B color,
                               const Node* source) {
-    if (vertexCount_ + 6 > vertices_.size()) growVertices(6);
-    if (commandCount_ == commands_.size()) growCommands();
+    if (vertexCount_ + 6 > vertexRoom_) growVertices(6);
+    if (commandCount_ == commandRoom_) growCommands(1);
     addRect(texture, world, x0, y0, x1, y1, uv, color, source);
 }
 
-void DrawList::growCommands() {
-    commands_.resize(std::max<std::size_t>(commands_.size() * 2, 1));
+void DrawList::growCommands(std::size_t count) {
+    commands_.resize(std::max(commands_.size() * 2, commandCount_ + count));
+    noteStorage();
 }
 
 void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source) {

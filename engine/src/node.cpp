@@ -105,20 +105,21 @@ Rect Node::getBoundingBox() const {
 // ---- look ----------------------------------------------------------------------
 
 void Node::setOpacity(std::uint8_t o) {
-    opacity_ = o;
+    look_.a = o;
 }
 
 std::uint8_t Node::getDisplayedOpacity() const {
-    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
-    return static_cast<std::uint8_t>(unsigned(opacity_) * parent_->getDisplayedOpacity() / 255u);
+    if (!parent_ || !parent_->cascadeOpacity_) return look_.a;
+    return static_cast<std::uint8_t>(unsigned(look_.a) * parent_->getDisplayedOpacity() / 255u);
 }
 
 Color3B Node::getDisplayedColor() const {
-    if (!parent_ || !parent_->cascadeColor_) return color_;
+    const Color3B own = getColor();
+    if (!parent_ || !parent_->cascadeColor_) return own;
     const Color3B p = parent_->getDisplayedColor();
-    return {static_cast<std::uint8_t>(unsigned(color_.r) * p.r / 255u),
-            static_cast<std::uint8_t>(unsigned(color_.g) * p.g / 255u),
-            static_cast<std::uint8_t>(unsigned(color_.b) * p.b / 255u)};
+    return {static_cast<std::uint8_t>(unsigned(own.r) * p.r / 255u),
+            static_cast<std::uint8_t>(unsigned(own.g) * p.g / 255u),
+            static_cast<std::uint8_t>(unsigned(own.b) * p.b / 255u)};
 }
 
 // ---- hierarchy -------------------------------------------------------------------

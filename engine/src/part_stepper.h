@@ -2,6 +2,7 @@
 // How the manager, sequences and repeats drive an action's parts: by direct
 // calls, as every part steps either the plain way or a sequence's.
 #include "engine/actions.h"
+#include "engine/node.h"
 
 namespace eng {
 
@@ -14,30 +15,49 @@ struct PartStepper {
                    : part->FiniteAction::isDone();
     }
 
+    // The plain move `body` steps now, if any: the body, or a sequence's
+    // running part.
+    static MoveBy* moveOf(FiniteAction* body) {
+        if (!body) return nullptr;
+        if (body->shape_ == Action::Shape::Move) return static_cast<MoveBy*>(body);
+        if (body->shape_ != Action::Shape::Sequence) return nullptr;
+        FiniteAction* part = static_cast<Sequence*>(body)->current_;
+        return part && part->shape_ == Action::Shape::Move ? static_cast<MoveBy*>(part) : nullptr;
+    }
+
     // The frame of almost every running action: a plain move, alone or as
     // the running part of a sequence, that neither ends nor starts this
-    // frame. Does exactly what step() would and returns true then; leaves
-    // everything untouched and returns false otherwise, for step() to do.
-    [[gnu::always_inline]] static bool stepMidMove(FiniteAction* body, float dt) {
+    // frame. `move` is what moveOf(body) gave at some earlier time. Does
+    // exactly what step() would and returns true then; leaves everything
+    // untouched and returns false otherwise, for step() to do.
+    [[gnu::always_inline]] static bool stepMidMove(FiniteAction* body, MoveBy* move, float dt) {
         const double d = double(dt);
-        if (body->shape_ == Action::Shape::Move) {
-            auto* move = static_cast<MoveBy*>(body);
+        if (body == move) {
             if (!midMove(move, d)) return false;
             moveOn(move, d);
             return true;
         }
-        if (body->shape_ != Action::Shape::Sequence) return false;
         auto* seq = static_cast<Sequence*>(body);
-        FiniteAction* part = seq->current_;
-        if (!part || !seq->target_ || part->shape_ != Action::Shape::Move) return false;
-        auto* move = static_cast<MoveBy*>(part);
-        if (!midMove(move, d)) return false;
+        if (seq->current_ != move || !seq->target_ || !midMove(move, d)) return false;
         // As Sequence::step then advance(): the sequence's own time, then
         // the part's, which is handed float(double(dt)), i.e. dt.
         seq->firstTick_ = false;
         seq->elapsed_ += d;
         moveOn(move, d);
         return true;
+    }
+
+    // MoveBy::update(), inline where almost every frame's move is made.
+    static void moveAlong(MoveBy* move, float t) {
+        Node* target = move->target_;
+        if (!target) return;
+        // Moves made by others meanwhile (game code, a second MoveBy) are
+        // kept: the path is shifted by them instead of being overwritten.
+        const Vec2 current = target->getPosition();
+        move->start_ = move->start_ + (current - move->previous_);
+        const Vec2 next = move->start_ + move->delta_ * t;
+        target->setPosition(next);
+        move->previous_ = next;
     }
 
 private:
@@ -50,7 +70,7 @@ private:
     static void moveOn(MoveBy* move, double dt) {
         move->firstTick_ = false;
         move->elapsed_ += dt;
-        move->MoveBy::update(static_cast<float>(move->elapsed_ / double(move->duration_)));
+        moveAlong(move, static_cast<float>(move->elapsed_ / double(move->duration_)));
     }
 };
 
@@ -61,7 +81,7 @@ inline void PartStepper::step(FiniteAction* part, float dt) {
             break;
         case Action::Shape::Move: {
             auto* move = static_cast<MoveBy*>(part);
-            move->MoveBy::update(move->progress(dt));
+            moveAlong(move, move->progress(dt));
             break;
         }
         default:

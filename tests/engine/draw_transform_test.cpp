@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/all.h"
 #include "harness/harness.h"
+#include "test_nodes.h"
 
 namespace tvx::test {
 namespace {
@@ -153,6 +156,114 @@ TEST(DrawTransform, RectCullingKeepsAndDropsWhatTheFourCornerTestDoes) {
         for (std::size_t k = 0; k < byRect.vertices().size(); ++k) {
             EXPECT_EQ(byRect.vertices()[k].pos, byCorners.vertices()[k].pos) << "vertex " << k;
             EXPECT_EQ(byRect.vertices()[k].uv, byCorners.vertices()[k].uv) << "vertex " << k;
+        }
+    }
+}
+
+// A leaf sprite is drawn on the walk's own path; one with a child goes through
+// draw(). The same scene drawn both ways must give the same list, byte for
+// byte: the sprites are made non-leaves by an empty child for the second.
+TEST(DrawTransform, LeafSpritesDrawTheListThatDrawGives) {
+    struct SpriteCase {
+        const char* name;
+        int z;
+        Vec2 position, scale, anchor;
+        eng::Rect textureRect;  // zero: the whole texture
+        bool flipX, flipY, visible;
+        std::uint8_t opacity;
+        eng::Color3B color;
+        bool staleUv;  // flipped again before the frame: its uv remade while drawing
+    };
+    const eng::Color3B white(255, 255, 255), tint(200, 120, 40);
+    // clang-format off
+    const SpriteCase sprites[] = {
+        {"below the parent", -2, {30, 40}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false},
+        {"below, scaled", -1, {70.5f, 20.25f}, {1.5f, -0.5f}, {0.25f, 1}, {}, false, false, true, 90, tint, false},
+        {"plain", 0, {100, 150}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false},
+        {"texture rect, flipped", 0, {100, 200}, {2, 2}, {0.5f, 0.5f}, {2, 1, 4, 2}, true, true, true, 17, tint, false},
+        {"hidden", 0, {10, 10}, {1, 1}, {0.5f, 0.5f}, {}, false, false, false, 255, white, false},
+        {"off screen", 1, {5000, 10}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false},
+        {"stale uv", 1, {120, 90}, {-1, 3}, {0, 0}, {}, true, false, true, 200, tint, true},
+        {"above", 4, {140, 60}, {0.5f, 0.5f}, {1, 1}, {1, 1, 6, 3}, false, true, true, 1, white, false},
+    };
+    // clang-format on
+    struct ParentCase {
+        const char* name;
+        bool cascade;
+        std::uint8_t opacity;
+        eng::Color3B color;
+        Vec2 scale;
+        bool quadBetween;  // a node of another kind among the sprites
+    };
+    const ParentCase parents[] = {
+        {"plain parent", false, 255, white, {1, 1}, false},
+        {"cascading parent", true, 128, eng::Color3B(100, 200, 250), {1.25f, -0.75f}, false},
+        {"a quad among the sprites", true, 64, white, {1, 1}, true},
+    };
+    for (const ParentCase& pc : parents) {
+        SCOPED_TRACE(pc.name);
+        Harness h;
+        eng::Scene* scene = eng::Scene::create();
+        // A sprite as the parent: its own quad lies between its children
+        // below zero and the rest.
+        eng::Sprite* parent = eng::Sprite::createWithTexture(boxTexture());
+        parent->setPosition(200, 600);
+        parent->setScaleX(pc.scale.x);
+        parent->setScaleY(pc.scale.y);
+        parent->setOpacity(pc.opacity);
+        parent->setColor(pc.color);
+        parent->setCascadeOpacityEnabled(pc.cascade);
+        parent->setCascadeColorEnabled(pc.cascade);
+        scene->addChild(parent);
+        std::vector<eng::Sprite*> made;
+        for (const SpriteCase& c : sprites) {
+            eng::Sprite* sprite = eng::Sprite::createWithTexture(boxTexture());
+            if (c.textureRect.size.width > 0) sprite->setTextureRect(c.textureRect);
+            sprite->setPosition(c.position);
+            sprite->setScaleX(c.scale.x);
+            sprite->setScaleY(c.scale.y);
+            sprite->setAnchorPoint(c.anchor);
+            sprite->setFlippedX(c.flipX);
+            sprite->setFlippedY(c.flipY);
+            sprite->setVisible(c.visible);
+            sprite->setOpacity(c.opacity);
+            sprite->setColor(c.color);
+            parent->addChild(sprite, c.z);
+            made.push_back(sprite);
+            EXPECT_TRUE(sprite->drawsAsPlainSprite()) << c.name;
+        }
+        if (pc.quadBetween) parent->addChild(QuadNode::create(), 1);
+        h.run(scene);
+        auto frame = [&] {
+            for (std::size_t i = 0; i < made.size(); ++i)
+                if (sprites[i].staleUv) made[i]->setFlippedX(sprites[i].flipX);
+            h.step();
+            const auto v = h.drawList().vertices();
+            const auto c = h.drawList().commands();
+            return std::pair(std::vector<eng::DrawVertex>(v.begin(), v.end()),
+                             std::vector<eng::DrawCommand>(c.begin(), c.end()));
+        };
+        const auto [leafVertices, leafCommands] = frame();
+        for (eng::Sprite* sprite : made) sprite->addChild(eng::Node::create());
+        const auto [drawnVertices, drawnCommands] = frame();
+
+        // The hidden and the off-screen sprites draw nothing; the rest a quad.
+        const std::size_t quads = std::size(sprites) - 2 + 1 + (pc.quadBetween ? 1 : 0);
+        ASSERT_EQ(leafCommands.size(), quads);
+        ASSERT_EQ(drawnCommands.size(), quads);
+        ASSERT_EQ(leafVertices.size(), drawnVertices.size());
+        for (std::size_t k = 0; k < leafVertices.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(std::memcmp(&leafVertices[k].pos, &drawnVertices[k].pos, sizeof(Vec2)), 0);
+            EXPECT_EQ(leafVertices[k].uv, drawnVertices[k].uv);
+            EXPECT_EQ(leafVertices[k].color, drawnVertices[k].color);
+        }
+        for (std::size_t k = 0; k < leafCommands.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(leafCommands[k].texture, drawnCommands[k].texture);
+            EXPECT_EQ(leafCommands[k].firstVertex, drawnCommands[k].firstVertex);
+            EXPECT_EQ(leafCommands[k].vertexCount, drawnCommands[k].vertexCount);
+            EXPECT_EQ(leafCommands[k].source, drawnCommands[k].source);
         }
     }
 }

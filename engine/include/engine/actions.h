@@ -95,6 +95,7 @@ public:
 
 protected:
     MoveBy(float d, Vec2 delta) : FiniteAction(d), delta_(delta) { shape_ = Shape::Move; }
+    friend struct PartStepper;
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
@@ -270,6 +271,11 @@ private:
         // What a frame mostly steps, one load away: a repeat's inner action,
         // or the action itself if it is a move or a sequence; else null.
         FiniteAction* body;
+        // The plain move the body steps: the body itself, or the sequence's
+        // running part as it was after the entry's last step (the shortcut
+        // checks that it still is); else null. Fetched with the entry, not
+        // found through the sequence.
+        MoveBy* move;
     };
     // A target's live entries: how many, and no later than where the first
     // lies, so that a node's removal walks its own entries, not everyone's.

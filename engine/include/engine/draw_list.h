@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -52,7 +53,9 @@ public:
     void reserve(std::size_t quads) {
         if (vertices_.size() < quads * 6) vertices_.resize(quads * 6);
         if (commands_.size() < quads) commands_.resize(quads);
+        noteStorage();
     }
+    class RectRun;
     // Quads and triangles wholly outside this world rectangle are left out:
     // nothing of them could be seen. Without one, everything is kept.
     void setCullRect(Rect worldRect) {
@@ -85,11 +88,11 @@ private:
     // The next `count` vertices, left as an earlier frame wrote them: the
     // caller writes every field.
     DrawVertex* appendVertices(std::size_t count) {
-        if (vertexCount_ + count > vertices_.size()) growVertices(count);
+        if (vertexCount_ + count > vertexRoom_) growVertices(count);
         return takeVertices(count);
     }
     DrawCommand& appendCommand() {
-        if (commandCount_ == commands_.size()) growCommands();
+        if (commandCount_ == commandRoom_) growCommands(1);
         return takeCommand();
     }
     // The same, where room was made sure of.
@@ -100,10 +103,31 @@ private:
     }
     DrawCommand& takeCommand() { return commands_[commandCount_++]; }
     bool hasRoomForQuad() const {
-        return vertexCount_ + 6 <= vertices_.size() && commandCount_ < commands_.size();
+        return vertexCount_ + 6 <= vertexRoom_ && commandCount_ < commandRoom_;
     }
+    // Room for `count` more.
     void growVertices(std::size_t count);
-    void growCommands();
+    void growCommands(std::size_t count);
+    void noteStorage() {
+        vertexRoom_ = vertices_.size();
+        commandRoom_ = commands_.size();
+    }
+    // Room for `quads` more quads (and a command each).
+    void makeRoomForQuads(std::size_t quads) {
+        if (vertexCount_ + quads * 6 > vertexRoom_) growVertices(quads * 6);
+        if (commandCount_ + quads > commandRoom_) growCommands(quads);
+    }
+    static void writeQuad(DrawVertex* v, float left, float right, float bottom, float top,
+                          const Vec2 uv[4], Color4B color);
+    static void writeTriangles(DrawCommand& cmd, const Texture* texture, const Node* source,
+                               std::uint32_t firstVertex, std::uint32_t count) {
+        cmd.type = DrawCommand::Type::Triangles;
+        cmd.texture = texture;
+        cmd.firstVertex = firstVertex;
+        cmd.vertexCount = count;
+        cmd.clip = Rect();
+        cmd.source = source;
+    }
     // Makes room, then adds the rect. Out of line and reached by a tail call,
     // so that the common path keeps nothing across a call, and each quad
     // saves and restores fewer registers.
@@ -116,12 +140,8 @@ private:
     }
     void fillTriangles(DrawCommand& cmd, const Texture* texture, const Node* source,
                        std::uint32_t count) {
-        cmd.type = DrawCommand::Type::Triangles;
-        cmd.texture = texture;
-        cmd.firstVertex = static_cast<std::uint32_t>(vertexCount_) - count;
-        cmd.vertexCount = count;
-        cmd.clip = Rect();
-        cmd.source = source;
+        writeTriangles(cmd, texture, source, static_cast<std::uint32_t>(vertexCount_) - count,
+                       count);
     }
     bool culled(const Vec2* points, int count) const;
     // An axis-aligned quad's spans: either end of each may be the lower one
@@ -137,6 +157,9 @@ private:
     std::vector<DrawCommand> commands_;
     std::size_t vertexCount_ = 0;
     std::size_t commandCount_ = 0;
+    // The vectors' sizes, kept as counts: a size is a division otherwise.
+    std::size_t vertexRoom_ = 0;
+    std::size_t commandRoom_ = 0;
 };
 
 // Inline: every sprite of a frame comes through here, and its corners are
@@ -169,16 +192,99 @@ inline void DrawList::addRect(const Texture* texture, const Affine& world, float
     if (culledSpans(left, right, bottom, top)) return;
     if (!hasRoomForQuad()) [[unlikely]]
         return addRectGrowing(texture, world, x0, y0, x1, y1, uv, color, source);
+    writeQuad(takeVertices(6), left, right, bottom, top, uv, color);
+    fillTriangles(takeCommand(), texture, source, 6);
+}
+
+inline void DrawList::writeQuad(DrawVertex* v, float left, float right, float bottom, float top,
+                                const Vec2 uv[4], Color4B color) {
     const Vec2 t0 = uv[0], t1 = uv[1], t2 = uv[2], t3 = uv[3];
-    DrawVertex* v = takeVertices(6);
     v[0] = {{left, bottom}, t0, color};
     v[1] = {{right, bottom}, t1, color};
     v[2] = {{right, top}, t2, color};
     v[3] = {{left, bottom}, t0, color};
     v[4] = {{right, top}, t2, color};
     v[5] = {{left, top}, t3, color};
-    fillTriangles(takeCommand(), texture, source, 6);
 }
+
+// Quads added one after another by a loop that adds nothing else meanwhile,
+// straight into room made for all of them at the start: the write positions,
+// counts and cull edges stay in locals, which the vertex stores cannot be
+// taken to overwrite. Each add() adds what addRect() would of the same edges;
+// the list's counts are set by finish().
+class DrawList::RectRun {
+    // Four floats in one register: the compilers' generic vectors, which
+    // each target lowers to its own instructions (SSE, NEON, or scalars).
+    using Lanes = float __attribute__((vector_size(16)));
+    using LaneMask = std::int32_t __attribute__((vector_size(16)));
+
+public:
+    RectRun(DrawList& list, std::size_t quads) : list_(list) {
+        list.makeRoomForQuads(quads);
+        vertex_ = list.vertices_.data() + list.vertexCount_;
+        command_ = list.commands_.data() + list.commandCount_;
+        firstVertex_ = static_cast<std::uint32_t>(list.vertexCount_);
+        culling_ = list.culling_;
+        cullMin_ = Lanes{list.cullMinX_, list.cullMinY_, 0.f, 0.f};
+        cullMax_ = Lanes{list.cullMaxX_, list.cullMaxY_, 0.f, 0.f};
+        roomEnd_ = command_ + quads;
+    }
+    RectRun(const RectRun&) = delete;
+    RectRun& operator=(const RectRun&) = delete;
+    // The node-space rectangle (x0, y0)-(x1, y1) through the world transform
+    // (a, 0, 0, d, tx, ty): addRect()'s quad, its edges worked out four at a
+    // time (each lane the same multiply and add as addRect()'s) and its
+    // vertices put together from whole registers.
+    void add(const Texture* texture, float a, float d, float tx, float ty, float x0, float y0,
+             float x1, float y1, const Vec2 uv[4], Color4B color, const Node* source) {
+        assert(command_ != roomEnd_);
+        // left, bottom, right, top
+        const Lanes edges = Lanes{x0, y0, x1, y1} * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
+        if (culling_) {
+            // culledSpans(): lanes 0 and 1 of `low` and `high` hold the x and
+            // y spans' ends, each picked by the same comparison.
+            const Lanes swapped = __builtin_shufflevector(edges, edges, 2, 3, 0, 1);
+            const Lanes low = swapped < edges ? swapped : edges;
+            const Lanes high = edges < swapped ? swapped : edges;
+            const LaneMask out = (high < cullMin_) | (low > cullMax_);
+            // One branch, not four: nearly every quad is kept.
+            if (out[0] | out[1]) return;
+        }
+        Lanes uv01, uv23;
+        static_assert(sizeof(Lanes) == 2 * sizeof(Vec2) &&
+                      offsetof(DrawVertex, uv) == sizeof(Vec2));
+        std::memcpy(&uv01, uv, sizeof uv01);
+        std::memcpy(&uv23, uv + 2, sizeof uv23);
+        // (pos, uv) of the corners bottom-left, bottom-right, top-right, top-left.
+        const Lanes bl = __builtin_shufflevector(edges, uv01, 0, 1, 4, 5);
+        const Lanes br = __builtin_shufflevector(edges, uv01, 2, 1, 6, 7);
+        const Lanes tr = __builtin_shufflevector(edges, uv23, 2, 3, 4, 5);
+        const Lanes tl = __builtin_shufflevector(edges, uv23, 0, 3, 6, 7);
+        DrawVertex* v = vertex_;
+        const Lanes order[6] = {bl, br, tr, bl, tr, tl};
+        for (int k = 0; k < 6; ++k) {
+            std::memcpy(static_cast<void*>(&v[k]), &order[k], sizeof(Lanes));
+            v[k].color = color;
+        }
+        writeTriangles(*command_, texture, source, firstVertex_, 6);
+        vertex_ += 6;
+        firstVertex_ += 6;
+        ++command_;
+    }
+    void finish() {
+        list_.vertexCount_ = std::size_t(vertex_ - list_.vertices_.data());
+        list_.commandCount_ = std::size_t(command_ - list_.commands_.data());
+    }
+
+private:
+    DrawList& list_;
+    DrawVertex* vertex_;
+    DrawCommand* command_;
+    std::uint32_t firstVertex_;
+    bool culling_;
+    Lanes cullMin_, cullMax_;     // lanes 0 and 1: the cull rectangle's x and y
+    const DrawCommand* roomEnd_;  // past the last command there is room for
+};
 
 inline void DrawList::addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4],
                               Color4B color, const Node* source) {

@@ -85,15 +85,15 @@ public:
     // Opacity 0..255. With cascading on, children are drawn with their own
     // opacity multiplied by this node's displayed opacity.
     virtual void setOpacity(std::uint8_t o);
-    std::uint8_t getOpacity() const { return opacity_; }
+    std::uint8_t getOpacity() const { return look_.a; }
     std::uint8_t getDisplayedOpacity() const;
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
     // Tint: multiplied with the node's own pixels. Not cascaded to children
     // unless cascading colour is turned on.
-    virtual void setColor(Color3B c) { color_ = c; }
-    Color3B getColor() const { return color_; }
+    virtual void setColor(Color3B c) { look_ = Color4B(c, look_.a); }
+    Color3B getColor() const { return {look_.r, look_.g, look_.b}; }
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
     Color3B getDisplayedColor() const;
@@ -195,6 +195,12 @@ public:
                       Color3B /*color*/) const {}
     // Whether children are clipped to this node's rectangle (scroll views).
     bool clipsChildren() const { return clipsChildren_; }
+    // Whether draw() is the plain Sprite's, which the draw-list build then
+    // does inline (a flag rather than a type test: every node is asked).
+    bool drawsAsPlainSprite() const { return plainSpriteDraw_; }
+    // The own tint and opacity as one vertex colour: what the node is drawn
+    // with when no parent cascades either.
+    Color4B ownVertexColor() const { return look_; }
 
     // Monotonic per-process counter of structural changes, used by the draw
     // list and the input dispatcher to know when cached orders are stale.
@@ -212,6 +218,7 @@ protected:
     void markDirty();
     // A flag rather than a virtual: the draw-list build asks every node.
     void setClipsChildren(bool on) { clipsChildren_ = on; }
+    void setDrawsAsPlainSprite() { plainSpriteDraw_ = true; }
 
 private:
     friend class Director;
@@ -231,13 +238,13 @@ private:
     // vtable for every node read otherwise, every frame.
     mutable bool contentSizeStale_ = false;
     bool clipsChildren_ = false;
-    std::uint8_t opacity_ = 255;
-    Color3B color_;
+    Color4B look_;  // the tint, and the own opacity in alpha
     // Set once the node has used the shared registries, so that teardown of
     // the many nodes that never did skips the lookups. In the flags' padding.
     bool usedActions_ : 1 = false;
     bool usedScheduler_ : 1 = false;
     bool usedInput_ : 1 = false;
+    bool plainSpriteDraw_ : 1 = false;
     Vec2 position_;
     Vec2 anchor_;
     mutable Size contentSize_;

@@ -44,11 +44,16 @@ public:
     // File or frame name the sprite was made from (for dumps).
     const std::string& imageName() const { return imageName_; }
 
-    void draw(DrawList& list, const Affine& world, std::uint8_t opacity,
-              Color3B color) const override;
+    // Final: the draw-list build draws a leaf sprite through drawInto(),
+    // not the vtable.
+    void draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const final;
+    // draw() through the world transform (a, 0, 0, d, tx, ty), inline for
+    // the draw-list build's loop over a layer (engine/src/sprite_draw.h).
+    template <class Run>
+    void drawInto(Run& run, float a, float d, float tx, float ty, Color4B color) const;
 
 protected:
-    Sprite() = default;
+    Sprite() { setDrawsAsPlainSprite(); }
     bool initWithTexture(Texture* texture, Rect rect, std::string imageName);
 
 private:
