@@ -119,16 +119,20 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1)))];
 }
 
+// A held run in `h`, or null with the benchmark marked skipped.
+GameLayer* heldRunOrSkip(tvx::test::Harness& h, benchmark::State& state) {
+    GameLayer* game = tvx::bench::startHeldRun(h, false);
+    if (!game) state.SkipWithError("the run scene has no run layer");
+    return game;
+}
+
 void BM_RunFrameBesideFloor(benchmark::State& state) {
     std::vector<double> run, floor;
     std::size_t commands = 0, vertices = 0, quads = 0;
     for (auto _ : state) {
         tvx::test::Harness h(eng::Size(1080, 1920), eng::Size(640, 1136));
-        GameLayer* game = tvx::bench::startHeldRun(h, false);
-        if (!game) {
-            state.SkipWithError("the run scene has no run layer");
-            return;
-        }
+        GameLayer* game = heldRunOrSkip(h, state);
+        if (!game) return;
         tvx::bench::RunBot bot(game);
         auto runFrame = [&](int frame) {
             game->startGame(kDt);
@@ -183,11 +187,8 @@ void BM_RunFramePhases(benchmark::State& state) {
     std::vector<double> step, bot, director, drawList, rest;
     for (auto _ : state) {
         tvx::test::Harness h(eng::Size(1080, 1920), eng::Size(640, 1136));
-        GameLayer* game = tvx::bench::startHeldRun(h, false);
-        if (!game) {
-            state.SkipWithError("the run scene has no run layer");
-            return;
-        }
+        GameLayer* game = heldRunOrSkip(h, state);
+        if (!game) return;
         tvx::bench::RunBot runBot(game);
         for (std::vector<double>* v : {&step, &bot, &director, &drawList, &rest}) {
             v->clear();
