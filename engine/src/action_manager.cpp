@@ -191,14 +191,18 @@ std::size_t ActionManager::count() const {
 namespace {
 // Entries ahead of the one stepping whose objects are fetched.
 constexpr std::size_t kFetchAction = 16;
-constexpr std::size_t kCacheLine = 64;  // bytes
+// What a step reads of a move or a sequence, in bytes from the object's
+// start (the target through a sequence's running part or a move's
+// previous position), and of its node (the running flag and the position).
+constexpr std::size_t kPartHotBegin = 16, kPartHotLast = 75;
+constexpr std::size_t kNodeRunningAt = 50;
 
-// An action object is rarely aligned to a cache line: it spans two.
 // Inlined, as are the stages below: a call of a function that only
-// prefetches has no effect the compiler sees, and is dropped.
-[[gnu::always_inline]] inline void fetchObject(const void* p) {
-    __builtin_prefetch(p);
-    __builtin_prefetch(static_cast<const char*>(p) + kCacheLine);
+// prefetches has no effect the compiler sees, and is dropped. The first
+// and last hot byte: every line of the span, however the heap aligned it.
+[[gnu::always_inline]] inline void fetchPart(const void* p) {
+    __builtin_prefetch(static_cast<const char*>(p) + kPartHotBegin);
+    __builtin_prefetch(static_cast<const char*>(p) + kPartHotLast);
 }
 
 }  // namespace
@@ -209,9 +213,9 @@ constexpr std::size_t kCacheLine = 64;  // bytes
                                                                 std::size_t n) const {
     if (i + kFetchAction < n) {
         const Entry& e = entries_[i + kFetchAction];
-        fetchObject(e.body ? e.body : e.action);
-        if (e.move && e.move != e.body) fetchObject(e.move);
-        __builtin_prefetch(e.target);
+        fetchPart(e.body ? static_cast<const void*>(e.body) : e.action);
+        if (e.move && e.move != e.body) fetchPart(e.move);
+        __builtin_prefetch(reinterpret_cast<const char*>(e.target) + kNodeRunningAt);
     }
 }
 

@@ -40,9 +40,12 @@ Rect worldBounds(const Affine& world, Size size) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-constexpr std::size_t kPrefetchAhead = 4;  // siblings
-// What a frame reads of a sprite spans the first lines of the object.
-constexpr std::size_t kNodeLinesFetched = 4;
+// Siblings ahead: a z-sorted layer visits the heap out of order, which the
+// hardware prefetcher cannot follow.
+constexpr std::size_t kPrefetchAhead = 8;
+// What the walk reads of a plain sprite, in bytes from the object's start:
+// the node's flags on to the end of the sprite's texture coordinates.
+constexpr std::size_t kSpriteHotBegin = 40, kSpriteHotEnd = 192;
 constexpr std::size_t kCacheLine = 64;  // bytes
 constexpr float kCullMargin = 4.f;      // design units, more than a pixel at any scale
 
@@ -85,8 +88,11 @@ inline void visitChild(const Node* node, const DrawState& parent, DrawList& list
                                               std::size_t count) {
     if (i + kPrefetchAhead < count) {
         const char* ahead = reinterpret_cast<const char*>(children[i + kPrefetchAhead]);
-        for (std::size_t line = 0; line < kNodeLinesFetched; ++line)
-            __builtin_prefetch(ahead + line * kCacheLine);
+        // Lines a line apart from the first hot byte, then the last one:
+        // every line of the span, whichever way the heap aligned it.
+        for (std::size_t at = kSpriteHotBegin; at < kSpriteHotEnd; at += kCacheLine)
+            __builtin_prefetch(ahead + at);
+        __builtin_prefetch(ahead + kSpriteHotEnd - 1);
     }
 }
 

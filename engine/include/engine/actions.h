@@ -187,10 +187,11 @@ private:
     friend struct PartStepper;
     Sequence();
     void advance(double dt);
+    // actions_[index_], or null past the end: one load fewer on each step.
+    // First, in the line of the inherited time a tick reads with it.
+    FiniteAction* current_ = nullptr;
     std::vector<FiniteAction*> actions_;
     std::size_t index_ = 0;
-    // actions_[index_], or null past the end: one load fewer on each step.
-    FiniteAction* current_ = nullptr;
     double carry_ = 0.0;
 };
 

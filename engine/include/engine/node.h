@@ -226,38 +226,38 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
-    // What a frame reads of every node (actions, the draw-list build) comes
-    // first, so that it shares the object's first cache lines. The flags
-    // first: an action's step reads `running_` and the position, which then
-    // lie in one line for three of the four places the heap puts a node.
+    // Cold data first, right after the vtable pointer and the count: what a
+    // frame reads of a node then runs on without a gap into a derived
+    // class's hot fields (a sprite's), over fewer cache lines.
+    int tag_ = kInvalidTag;  // fills the padding after the reference count
+    Node* parent_ = nullptr;
+    std::uint64_t orderOfArrival_ = 0;
+    // Out of line: most nodes are never named (null until the first name).
+    std::unique_ptr<std::string> name_;
+    // What a frame reads of every node (actions, the draw-list build).
     bool visible_ = true;
-    bool running_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     // Whether updateContentSizeIfNeeded() has work to do: a call through the
     // vtable for every node read otherwise, every frame.
     mutable bool contentSizeStale_ = false;
     bool clipsChildren_ = false;
-    Color4B look_;  // the tint, and the own opacity in alpha
     // Set once the node has used the shared registries, so that teardown of
-    // the many nodes that never did skips the lookups. In the flags' padding.
+    // the many nodes that never did skips the lookups.
     bool usedActions_ : 1 = false;
     bool usedScheduler_ : 1 = false;
     bool usedInput_ : 1 = false;
     bool plainSpriteDraw_ : 1 = false;
+    Color4B look_;  // the tint, and the own opacity in alpha
+    // Right before the position: an action's step reads the two, which then
+    // share one line wherever the heap put the node.
+    bool running_ = false;
     Vec2 position_;
     Vec2 anchor_;
     mutable Size contentSize_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     int localZ_ = 0;
-    int tag_ = kInvalidTag;  // cold, but fills the padding before children_
     std::vector<Node*> children_;
-    // Cold data, kept small: it sits between the node's hot fields and a
-    // derived class's.
-    Node* parent_ = nullptr;
-    std::uint64_t orderOfArrival_ = 0;
-    // Out of line: most nodes are never named (null until the first name).
-    std::unique_ptr<std::string> name_;
     static inline const std::string kNoName;
 
 protected:
