@@ -228,7 +228,10 @@ private:
 
     // Cold data first, right after the vtable pointer and the count: what a
     // frame reads of a node then runs on without a gap into a derived
-    // class's hot fields (a sprite's), over fewer cache lines.
+    // class's hot fields (a sprite's), over fewer cache lines. The walk and
+    // the action manager prefetch these spans by byte offset (director.cpp's
+    // kSpriteHot*, action_manager.cpp's kPartHot* and kNodeRunningAt): keep
+    // them in step when fields move (a stale one costs speed, nothing else).
     int tag_ = kInvalidTag;  // fills the padding after the reference count
     Node* parent_ = nullptr;
     std::uint64_t orderOfArrival_ = 0;
