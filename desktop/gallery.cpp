@@ -247,7 +247,7 @@ int runGalleryCommand(const Options& o, const AppFactory& makeApp,
         std::fprintf(stderr, "tarvex: gallery: %s\n", entries.error().c_str());
         return 2;
     }
-    const Screenshooter::DeviceScope device(false);
+    const Screenshooter::DeviceScope device;
     std::error_code ec;
     std::filesystem::create_directories(o.galleryDir, ec);
     if (ec) {

@@ -114,7 +114,7 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
     }
 
     // Before the shooter, so that it outlives every picture taken with it.
-    const Screenshooter::DeviceScope device(false);
+    const Screenshooter::DeviceScope device;
     std::unique_ptr<Screenshooter> shooter;
     std::unique_ptr<DumpWriter> dumps;
     if (!o.dumpDir.empty()) {

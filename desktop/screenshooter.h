@@ -26,13 +26,11 @@ public:
     // Closes it (before the process exits, or to reopen with another driver).
     static void closeDevice();
 
-    // The device for as long as this lives: opened in the background when
-    // asked, closed (its opening thread joined) on every way out of the scope.
+    // The device, however it was opened, closed (its opening thread joined)
+    // on every way out of the scope.
     class DeviceScope {
     public:
-        explicit DeviceScope(bool openInBackground) {
-            if (openInBackground) openDeviceInBackground();
-        }
+        DeviceScope() = default;
         ~DeviceScope() { closeDevice(); }
         DeviceScope(const DeviceScope&) = delete;
         DeviceScope& operator=(const DeviceScope&) = delete;

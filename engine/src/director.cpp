@@ -49,17 +49,24 @@ constexpr std::size_t kSpriteHotBegin = 40, kSpriteHotEnd = 192;
 constexpr std::size_t kCacheLine = 64;  // bytes
 constexpr float kCullMargin = 4.f;      // design units, more than a pixel at any scale
 
+// A node's own opacity and colour, each times its parent's when the parent
+// cascades it.
+Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, bool cascadeColor,
+                 Color3B parentColor) {
+    const std::uint8_t a = cascadeOpacity ? mul255(own.a, parentOpacity) : own.a;
+    if (!cascadeColor) return Color4B(own.r, own.g, own.b, a);
+    return Color4B(mul255(own.r, parentColor.r), mul255(own.g, parentColor.g),
+                   mul255(own.b, parentColor.b), a);
+}
+
 // Inlined into both visits: it runs for every node of every frame.
 [[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
     DrawState s;
     s.world = parent.world.composeAxisAligned(node->nodeToParentTransform());
-    s.opacity =
-        parent.cascadeOpacity ? mul255(node->getOpacity(), parent.opacity) : node->getOpacity();
-    const Color3B own = node->getColor();
-    s.color = parent.cascadeColor
-                  ? Color3B(mul255(own.r, parent.color.r), mul255(own.g, parent.color.g),
-                            mul255(own.b, parent.color.b))
-                  : own;
+    const Color4B look = cascaded(node->ownVertexColor(), parent.cascadeOpacity, parent.opacity,
+                                  parent.cascadeColor, parent.color);
+    s.opacity = look.a;
+    s.color = Color3B(look.r, look.g, look.b);
     s.cascadeOpacity = node->isCascadeOpacityEnabled();
     s.cascadeColor = node->isCascadeColorEnabled();
     return s;
@@ -98,15 +105,6 @@ inline void visitChild(const Node* node, const DrawState& parent, DrawList& list
 
 bool isPlainSpriteLeaf(const Node* node) {
     return node->drawsAsPlainSprite() && node->getChildrenCount() == 0 && !node->clipsChildren();
-}
-
-// stateOf()'s opacity and colour of a node whose parent cascades either.
-Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, bool cascadeColor,
-                 Color3B parentColor) {
-    const std::uint8_t a = cascadeOpacity ? mul255(own.a, parentOpacity) : own.a;
-    if (!cascadeColor) return Color4B(own.r, own.g, own.b, a);
-    return Color4B(mul255(own.r, parentColor.r), mul255(own.g, parentColor.g),
-                   mul255(own.b, parentColor.b), a);
 }
 
 // The commonest stretch of a busy layer: children that are sprites of the

@@ -147,12 +147,8 @@ void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Col
     if (!texture_) return;
     if (uvRevision_ != texture_->revision()) [[unlikely]]
         return drawWithNewUv(list, world, opacity, color);
-    const float w = textureRect_.size.width, h = textureRect_.size.height;
-    float x0 = frameOffset_.x, y0 = frameOffset_.y;
-    // Flipping mirrors the picture inside the unchanged box.
-    if (flipX_) x0 = getContentSize().width - (x0 + w);
-    if (flipY_) y0 = getContentSize().height - (y0 + h);
-    list.addRect(texture_, world, x0, y0, x0 + w, y0 + h, uv_, vertexColor(color, opacity), this);
+    const QuadBox b = quadBox();
+    list.addRect(texture_, world, b.x0, b.y0, b.x1, b.y1, uv_, vertexColor(color, opacity), this);
 }
 
 }  // namespace eng

@@ -72,6 +72,18 @@ private:
     mutable Vec2 uv_[4];
     mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uv_ was made for
     std::string imageName_;
+    // The quad's rectangle in node space, for draw() and drawInto() alike.
+    struct QuadBox {
+        float x0, y0, x1, y1;
+    };
+    QuadBox quadBox() const {
+        const float w = textureRect_.size.width, h = textureRect_.size.height;
+        float x0 = frameOffset_.x, y0 = frameOffset_.y;
+        // Flipping mirrors the picture inside the unchanged box.
+        if (flipX_) x0 = getContentSize().width - (x0 + w);
+        if (flipY_) y0 = getContentSize().height - (y0 + h);
+        return {x0, y0, x0 + w, y0 + h};
+    }
     void updateUv() const;
     // Out of line and reached by a tail call, so that drawing a sprite whose
     // uv are current keeps nothing across a call.
