@@ -329,6 +329,11 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
         emitQuads(list, world, opacity, color, *drawnTexture_);
         return;
     }
+    drawChanged(list, world, opacity, color);
+}
+
+[[gnu::noinline]] void Label::drawChanged(DrawList& list, const Affine& world, std::uint8_t opacity,
+                                          Color3B color) const {
     updateContentSizeIfNeeded();
     const LabelLayout& layout = *layout_;
     if (layout.lines.empty()) return;
