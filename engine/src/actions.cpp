@@ -165,6 +165,7 @@ Animate* Animate::clone() const {
 
 void Animate::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
+    sprite_ = dynamic_cast<Sprite*>(target);
     current_ = -1;
 }
 
@@ -175,7 +176,7 @@ void Animate::update(float t) {
     const int index = std::clamp(int(t * float(frames.size())), 0, last);
     if (index == current_) return;
     current_ = index;
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(frames[index]);
+    if (sprite_) sprite_->setSpriteFrame(frames[index]);
 }
 
 // ---- Sequence ----------------------------------------------------------------------------
