@@ -168,6 +168,9 @@ public:
 private:
     explicit Animate(Animation* a);
     Animation* animation_;
+    // The animation's frames never change: most steps stay on the frame
+    // they were on, which this tells without reading the animation.
+    int frameCount_;
     // The target as a sprite (null when it is not one), found once a start
     // rather than at every change of frame.
     Sprite* sprite_ = nullptr;
