@@ -21,18 +21,22 @@ void GameLayer::scrollScenery(float dt) {
 
     // Holes are laid one window step beyond the rightmost window on screen.
     const float wrap = kWindowGap * float(kWindowCount);
+    // Locals: the windows' stores could otherwise be taken to change the
+    // layer's speed and pick, which would be read and written every window.
+    const float step = runSpeed * dt;
     float rightmost = 0.f;
-    lastWindow = 0;
+    int last = 0;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         eng::Sprite* window = windows[i].get();
-        float x = window->getPositionX() - runSpeed * dt;
+        float x = window->getPositionX() - step;
         while (x < kWindowWrapX) x += wrap;
         window->setPositionX(x);
         if (x > rightmost) {
             rightmost = x;
-            lastWindow = int(i);
+            last = int(i);
         }
     }
+    lastWindow = last;
 }
 
 void GameLayer::startLaneChange(int direction) {

@@ -146,7 +146,8 @@ Animation::~Animation() {
     for (SpriteFrame* f : frames_) f->release();
 }
 
-Animate::Animate(Animation* a) : FiniteAction(a->duration()), animation_(a) {
+Animate::Animate(Animation* a)
+    : FiniteAction(a->duration()), animation_(a), frameCount_(int(a->frames().size())) {
     animation_->retain();
 }
 
@@ -165,17 +166,16 @@ Animate* Animate::clone() const {
 
 void Animate::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
+    sprite_ = dynamic_cast<Sprite*>(target);
     current_ = -1;
 }
 
 void Animate::update(float t) {
-    const auto& frames = animation_->frames();
-    if (frames.empty() || !target_) return;
-    const int last = int(frames.size()) - 1;
-    const int index = std::clamp(int(t * float(frames.size())), 0, last);
+    if (frameCount_ == 0 || !target_) return;
+    const int index = std::clamp(int(t * float(frameCount_)), 0, frameCount_ - 1);
     if (index == current_) return;
     current_ = index;
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(frames[index]);
+    if (sprite_) sprite_->setSpriteFrame(animation_->frames()[std::size_t(index)]);
 }
 
 // ---- Sequence ----------------------------------------------------------------------------

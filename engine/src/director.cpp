@@ -295,6 +295,8 @@ void Director::step(float dt) {
 }
 
 void Director::dispatchInput() {
+    // Most frames bring no input.
+    if (queue_.empty()) return;
     if (transition_.active) {
         // Scenes in a fade take no input; what arrives meanwhile is dropped.
         queue_.clear();

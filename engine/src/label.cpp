@@ -307,11 +307,16 @@ Rect Label::textTextureRect() const {
         return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
     };
     const Color4B outline = tinted(outlineColor_), text = tinted(textColor_);
-    for (std::size_t i = 0; i < quads_.size(); ++i) {
+    // One run for all the glyphs: room is made once, and the edges and the
+    // cull test go four lanes at a time.
+    const std::size_t count = quads_.size();
+    DrawList::RectRun run(list, count);
+    for (std::size_t i = 0; i < count; ++i) {
         const GlyphQuad& q = quads_[i];
-        list.addRect(&texture, world, q.x0, q.y0, q.x1, q.y1, q.uv,
-                     i < outlineQuads_ ? outline : text, this);
+        run.add(&texture, world.a, world.d, world.tx, world.ty, q.x0, q.y0, q.x1, q.y1, q.uv,
+                i < outlineQuads_ ? outline : text, this);
     }
+    run.finish();
 }
 
 void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
@@ -324,6 +329,11 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
         emitQuads(list, world, opacity, color, *drawnTexture_);
         return;
     }
+    drawChanged(list, world, opacity, color);
+}
+
+[[gnu::noinline]] void Label::drawChanged(DrawList& list, const Affine& world, std::uint8_t opacity,
+                                          Color3B color) const {
     updateContentSizeIfNeeded();
     const LabelLayout& layout = *layout_;
     if (layout.lines.empty()) return;

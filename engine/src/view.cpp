@@ -26,6 +26,19 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 }
 
 void View::recompute() {
+    fit();
+    if (policy_ != ResolutionPolicy::NoBorder) {
+        visibleSize_ = design_;
+    } else {
+        // The design area overflows the frame; only the frame's share of it shows.
+        visibleSize_ = Size(std::min(design_.width, frame_.width / scaleX_),
+                            std::min(design_.height, frame_.height / scaleY_));
+    }
+    visibleOrigin_ = Vec2((design_.width - visibleSize_.width) * 0.5f,
+                          (design_.height - visibleSize_.height) * 0.5f);
+}
+
+void View::fit() {
     if (design_.width <= 0.f || design_.height <= 0.f || frame_.width <= 0.f ||
         frame_.height <= 0.f) {
         scaleX_ = scaleY_ = 1.f;
@@ -49,18 +62,6 @@ void View::recompute() {
     const float w = design_.width * scaleX_;
     const float h = design_.height * scaleY_;
     viewport_ = Rect((frame_.width - w) * 0.5f, (frame_.height - h) * 0.5f, w, h);
-}
-
-Size View::getVisibleSize() const {
-    if (policy_ != ResolutionPolicy::NoBorder) return design_;
-    // The design area overflows the frame; only the frame's share of it shows.
-    return Size(std::min(design_.width, frame_.width / scaleX_),
-                std::min(design_.height, frame_.height / scaleY_));
-}
-
-Vec2 View::getVisibleOrigin() const {
-    const Size visible = getVisibleSize();
-    return Vec2((design_.width - visible.width) * 0.5f, (design_.height - visible.height) * 0.5f);
 }
 
 Vec2 View::pixelsToDesign(Vec2 pixel) const {

@@ -277,6 +277,58 @@ TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
     }
 }
 
+// An animation started again on another target shows its frames there and
+// leaves the earlier one as it was when it stopped, sprite or not.
+TEST(Actions, AnAnimateRunAgainShowsItsFramesOnItsNewTarget) {
+    enum Target { kSpriteA, kSpriteB, kPlainNode };
+    struct Case {
+        const char* name;
+        Target first, then;
+    };
+    const Case cases[] = {
+        {"a sprite, then another", kSpriteA, kSpriteB},
+        {"a sprite, then a plain node", kSpriteA, kPlainNode},
+        {"a plain node, then a sprite", kPlainNode, kSpriteA},
+        {"a sprite, then the same again", kSpriteA, kSpriteA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        eng::Texture* tex =
+            eng::Texture::createFromPixels(4, 1, std::vector<std::uint8_t>(16, 255), "strip");
+        std::vector<eng::SpriteFrame*> frames;
+        for (int i = 0; i < 3; ++i)
+            frames.push_back(eng::SpriteFrame::create(tex, eng::Rect(float(i), 0, 1, 1), Vec2(),
+                                                      eng::Size(1, 1), std::to_string(i)));
+        eng::Sprite* sprites[2] = {eng::Sprite::createWithSpriteFrame(frames[0]),
+                                   eng::Sprite::createWithSpriteFrame(frames[0])};
+        for (eng::Sprite* sprite : sprites) s.scene->addChild(sprite);
+        Node* targets[3] = {sprites[0], sprites[1], s.node};
+        auto shown = [&](int sprite) { return sprites[sprite]->getTextureRect().origin.x; };
+
+        eng::RefPtr<eng::Animate> animate(
+            eng::Animate::create(eng::Animation::create(frames, 0.1f)));
+        targets[c.first]->runAction(animate.get());
+        s.h.step(13);  // frame 2 (of 0.1 s each at 1/60 s a step)
+        targets[c.first]->stopAction(animate.get());
+        const float firstShown[2] = {shown(0), shown(1)};
+
+        targets[c.then]->runAction(animate.get());
+        s.h.step(7);  // frame 1
+        for (int sprite = 0; sprite < 2; ++sprite) {
+            SCOPED_TRACE(sprite);
+            if (sprite == c.then) {
+                EXPECT_EQ(shown(sprite), 1.f);
+            } else {
+                EXPECT_EQ(shown(sprite), firstShown[sprite]);
+            }
+        }
+        if (c.first != kPlainNode) {
+            EXPECT_EQ(firstShown[c.first], 2.f);
+        }
+    }
+}
+
 TEST(Actions, CloneGivesAnIndependentAction) {
     Stage s;
     auto* move = eng::MoveBy::create(0.5f, Vec2(10, 0));

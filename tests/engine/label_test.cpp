@@ -346,6 +346,57 @@ TEST_F(LabelTest, AnAtlasLabelChangesItsTextWithoutNewPixels) {
     EXPECT_EQ(third.vertices().size(), 4u * 6u);
 }
 
+// Glyphs are added as one run: each is culled on its own, and what is kept
+// follows whatever the list held before, one command a glyph, outlines first.
+TEST_F(LabelTest, AnAtlasLabelCullsEachGlyphAndFollowsTheListsEarlierQuads) {
+    Label* label = make("1234 m", 40);
+    label->enableOutline(eng::Color4B(0, 0, 0, 255), 2);
+    label->useGlyphAtlas("0123456789 m");
+    const eng::Affine world{1, 0, 0, 1, 30, 40};
+    const eng::Color3B white(255, 255, 255);
+
+    // Every glyph's quad, nothing culled.
+    eng::DrawList all;
+    label->draw(all, world, 255, white);
+    const std::span<const eng::DrawVertex> every = all.vertices();
+    ASSERT_EQ(every.size() % 6, 0u);
+    ASSERT_GE(every.size(), 4u * 2u * 6u);  // five glyphs and their outlines
+
+    // A cull edge through the middle of the label: the quads that reach
+    // past it stay, in order, after a quad the list already held.
+    const float edge = (every.front().pos.x + every[every.size() - 4].pos.x) / 2;
+    std::vector<eng::DrawVertex> kept;
+    for (std::size_t q = 0; q < every.size(); q += 6) {
+        if (std::max(every[q].pos.x, every[q + 1].pos.x) >= edge)
+            kept.insert(kept.end(), every.begin() + std::ptrdiff_t(q),
+                        every.begin() + std::ptrdiff_t(q + 6));
+    }
+    ASSERT_FALSE(kept.empty());
+    ASSERT_LT(kept.size(), every.size());
+
+    eng::DrawList culled;
+    culled.setCullRect(eng::Rect(edge, -1000, 2000, 3000));
+    const eng::Vec2 earlier[4] = {{edge, 0}, {edge + 5, 0}, {edge + 5, 5}, {edge, 5}};
+    culled.addSolidQuad(earlier, eng::Color4B(1, 2, 3, 4), nullptr);
+    label->draw(culled, world, 255, white);
+    const std::span<const eng::DrawVertex> v = culled.vertices();
+    ASSERT_EQ(v.size(), 6 + kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[6 + i].pos, kept[i].pos);
+        EXPECT_EQ(v[6 + i].uv, kept[i].uv);
+        EXPECT_EQ(v[6 + i].color, kept[i].color);
+    }
+    const std::span<const eng::DrawCommand> commands = culled.commands();
+    ASSERT_EQ(commands.size(), 1 + kept.size() / 6);
+    for (std::size_t c = 1; c < commands.size(); ++c) {
+        EXPECT_EQ(commands[c].firstVertex, 6 * c);
+        EXPECT_EQ(commands[c].vertexCount, 6u);
+        EXPECT_EQ(commands[c].source, label);
+        EXPECT_EQ(commands[c].texture, all.commands()[0].texture);
+    }
+}
+
 // An atlas label keeps its glyphs' quads between frames; after each change
 // it must draw what a label made afresh in that state draws from the same
 // atlas.

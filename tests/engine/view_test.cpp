@@ -76,6 +76,53 @@ TEST(View, OtherPoliciesStretchOrCrop) {
     EXPECT_EQ(v.getVisibleOrigin(), Vec2(125, 0));
 }
 
+// The visible area follows every change of frame, design size and policy,
+// each from the state the one before left.
+TEST(View, TheVisibleAreaFollowsEachChange) {
+    Harness h(Size(1000, 1000));
+    eng::View& v = h.view();
+    struct Step {
+        const char* change;
+        void (*apply)(eng::View& view);
+        Size visible;
+        Vec2 origin;
+    };
+    const Step steps[] = {
+        {"no border, design wider than the frame",
+         [](eng::View& view) {
+             view.setDesignResolutionSize(500, 250, eng::ResolutionPolicy::NoBorder);
+         },
+         Size(250, 250), Vec2(125, 0)},
+        {"the frame as wide as the design",
+         [](eng::View& view) { view.setFrameSize(Size(2000, 1000)); }, Size(500, 250), Vec2(0, 0)},
+        {"a tall frame", [](eng::View& view) { view.setFrameSize(Size(1000, 2000)); },
+         Size(125, 250), Vec2(187.5f, 0)},
+        {"show all",
+         [](eng::View& view) {
+             view.setDesignResolutionSize(500, 250, eng::ResolutionPolicy::ShowAll);
+         },
+         Size(500, 250), Vec2(0, 0)},
+        {"no border again, a square design",
+         [](eng::View& view) {
+             view.setDesignResolutionSize(400, 400, eng::ResolutionPolicy::NoBorder);
+         },
+         Size(200, 400), Vec2(100, 0)},
+        {"exact fit",
+         [](eng::View& view) {
+             view.setDesignResolutionSize(400, 400, eng::ResolutionPolicy::ExactFit);
+         },
+         Size(400, 400), Vec2(0, 0)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply(v);
+        EXPECT_EQ(v.getVisibleSize(), step.visible);
+        EXPECT_EQ(v.getVisibleOrigin(), step.origin);
+        EXPECT_EQ(h.director().getVisibleSize(), step.visible);
+        EXPECT_EQ(h.director().getVisibleOrigin(), step.origin);
+    }
+}
+
 TEST(View, FrameSizeChangesRefit) {
     Harness h(Size(1080, 1920), Size(640, 1136));
     h.view().setFrameSize(Size(540, 960));

@@ -13,6 +13,7 @@
 namespace eng {
 
 class Node;
+class Sprite;
 class SpriteFrame;
 
 class Action : public Ref {
@@ -167,6 +168,12 @@ public:
 private:
     explicit Animate(Animation* a);
     Animation* animation_;
+    // The animation's frames never change: most steps stay on the frame
+    // they were on, which this tells without reading the animation.
+    int frameCount_;
+    // The target as a sprite (null when it is not one), found once a start
+    // rather than at every change of frame.
+    Sprite* sprite_ = nullptr;
     int current_ = -1;
 };
 

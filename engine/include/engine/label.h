@@ -123,39 +123,45 @@ private:
     // picture), tinted and placed by this draw's arguments.
     void emitQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
                    const Texture& texture) const;
+    // A draw after a change: out of line, so that a draw as in the last
+    // frame saves and restores no more registers than its quads need.
+    void drawChanged(DrawList& list, const Affine& world, std::uint8_t opacity,
+                     Color3B color) const;
+    // What a draw as in the last frame reads comes first and together,
+    // after the node's fields: a few lines rather than one here and there.
+    // What the last draw used; null when a change since may have made it stale.
+    mutable const Texture* drawnTexture_ = nullptr;
+    mutable std::uint64_t drawnRevision_ = 0;
+    mutable float drawnScale_ = 0.f;
+    mutable bool drawnFromAtlas_ = false;
+    Color4B textColor_{255, 255, 255, 255};
+    Color4B outlineColor_{0, 0, 0, 255};
+    mutable Rect textRect_;
+    // The quads of placed_, outlines first: made when the glyphs are placed
+    // again or the atlas is redrawn (its glyphs may move), not every frame
+    // (eight divisions a glyph otherwise).
+    mutable std::vector<GlyphQuad> quads_;
+    mutable std::size_t outlineQuads_ = 0;
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12.f;
     Size dimensions_;
     TextHAlign hAlign_ = TextHAlign::Left;
     TextVAlign vAlign_ = TextVAlign::Top;
-    Color4B textColor_{255, 255, 255, 255};
-    Color4B outlineColor_{0, 0, 0, 255};
     int outlineWidth_ = 0;
     bool underline_ = false;
     mutable std::unique_ptr<LabelLayout> layout_;
     mutable RefPtr<Texture> texture_;
     mutable bool textureDirty_ = true;
     mutable float textureScale_ = 0.f;
-    mutable Rect textRect_;
     bool useAtlas_ = false;
     std::string atlasCharacters_;
     mutable GlyphAtlas* atlas_ = nullptr;
     mutable float atlasScale_ = 0.f;
     mutable bool placedDirty_ = true;
     mutable std::vector<PlacedGlyph> placed_;
-    // The quads of placed_, outlines first: made when the glyphs are placed
-    // again or the atlas is redrawn (its glyphs may move), not every frame
-    // (eight divisions a glyph otherwise).
     static constexpr std::uint64_t kNoQuads = ~std::uint64_t(0);
-    mutable std::vector<GlyphQuad> quads_;
-    mutable std::size_t outlineQuads_ = 0;
     mutable std::uint64_t quadsRevision_ = kNoQuads;  // atlas revision quads_ was made for
-    // What the last draw used; null when a change since may have made it stale.
-    mutable const Texture* drawnTexture_ = nullptr;
-    mutable std::uint64_t drawnRevision_ = 0;
-    mutable float drawnScale_ = 0.f;
-    mutable bool drawnFromAtlas_ = false;
 };
 
 // Pixels per design unit at which every label rasterises (default 1). A

@@ -21,9 +21,10 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
-    // Under show-all: the design size.
-    Size getVisibleSize() const;
-    Vec2 getVisibleOrigin() const;
+    // Under show-all: the design size. Worked out by the setters: every
+    // frame's draw list reads them.
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return visibleOrigin_; }
     // Pixels per design unit on each axis.
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -36,13 +37,17 @@ public:
 
 private:
     View() = default;
+    // The scales, viewport and visible area, after any change.
     void recompute();
+    void fit();  // the scales and viewport
     std::string name_;
     Size frame_;
     Size design_;
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     Rect viewport_;
+    Size visibleSize_;
+    Vec2 visibleOrigin_;
 };
 
 }  // namespace eng
