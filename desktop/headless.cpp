@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "desktop/dump_writer.h"
+#include "desktop/heap_warmup.h"
 #include "desktop/memory_log.h"
 #include "desktop/record.h"
 #include "desktop/screenshooter.h"
@@ -125,7 +126,9 @@ int runHeadlessCommand(const Options& o, const AppFactory& makeApp,
         // loads the GL driver: started during that loading, each would wait
         // for the loader's lock until the driver is in.
         eng::TextureCache::parkDecodeThreads();
-        Screenshooter::openDeviceInBackground();
+        // The renderer's first frame then takes pages this thread faulted in
+        // while it waited for the opening, not fresh ones.
+        Screenshooter::openDeviceInBackground(keepFreedMemoryInHeap() ? kWarmHeapMostBytes : 0);
         // After the opening has started: a worker zeroing the first frame's
         // buffer could otherwise take this thread's processor before it
         // starts the opening.

@@ -1,8 +1,11 @@
 #include "desktop/screenshooter.h"
 
+#include <atomic>
 #include <thread>
+#include <utility>
 
 #include "desktop/frame_canvas.h"
+#include "desktop/heap_warmup.h"
 #include "desktop/host_overlay.h"
 #include "desktop/render_device.h"
 #include "desktop/sdl_library.h"
@@ -19,7 +22,9 @@ struct SharedDevice {
     }
     std::unique_ptr<RenderDevice> device;
     std::thread opening;
-    std::string error;  // of the background opening
+    std::string error;                // of the background opening
+    std::atomic<bool> opened{false};  // the background opening is done
+    std::size_t warmHeapBytes = 0;
 };
 
 SharedDevice& shared() {
@@ -29,21 +34,26 @@ SharedDevice& shared() {
 
 }  // namespace
 
-void Screenshooter::openDeviceInBackground() {
+void Screenshooter::openDeviceInBackground(std::size_t warmHeapBytes) {
     SharedDevice& d = shared();
     if (d.device || d.opening.joinable()) return;
+    d.opened = false;
+    d.warmHeapBytes = warmHeapBytes;
     d.opening = std::thread([&d] {
         d.device = RenderDevice::openHeadless(&d.error);
         if (d.device) d.device->releaseContext();
         // SDL keeps per-thread data (its error text) that only this frees
         // (the software fallback, the one user of SDL here).
         if (const SdlLibrary* sdl = sdlIfLoaded()) sdl->TLSCleanup();
+        d.opened = true;
     });
 }
 
 RenderDevice* Screenshooter::device(std::string* error) {
     SharedDevice& d = shared();
     if (d.opening.joinable()) {
+        // Stops as soon as the opening is done: nothing waits for it.
+        if (d.warmHeapBytes > 0) warmHeap(std::exchange(d.warmHeapBytes, 0), d.opened);
         d.opening.join();
         if (!d.device && error) *error = d.error;
         return d.device.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen pictures of a session: the draw list and the host's
 // placeholders rendered into an image of the device frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,8 +22,10 @@ public:
     // the reason) when no renderer at all can be made.
     static RenderDevice* device(std::string* error);
     // Starts opening that device on a helper thread, so that the renderer's
-    // start-up (the GL driver's loading) overlaps the game's.
-    static void openDeviceInBackground();
+    // start-up (the GL driver's loading) overlaps the game's. When device()
+    // then has to wait for it, it touches up to `warmHeapBytes` of the heap
+    // meanwhile, for the first frame's rendering (see warmHeap).
+    static void openDeviceInBackground(std::size_t warmHeapBytes = 0);
     // Closes it (before the process exits, or to reopen with another driver).
     static void closeDevice();
 
