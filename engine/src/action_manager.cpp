@@ -195,7 +195,7 @@ constexpr std::size_t kFetchAction = 16;
 // start (the target through a sequence's running part or a move's
 // previous position), and of its node (the running flag and the position).
 constexpr std::size_t kPartHotBegin = 16, kPartHotLast = 75;
-constexpr std::size_t kNodeRunningAt = 50;
+constexpr std::size_t kNodeRunningAt = 69;
 
 // Inlined, as are the stages below: a call of a function that only
 // prefetches has no effect the compiler sees, and is dropped. The first
