@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "harness/harness.h"
 
 namespace tvx::test {
@@ -287,6 +290,32 @@ TEST(Actions, CloneGivesAnIndependentAction) {
     s.h.step(30);
     expectNear(s.node->getPosition(), Vec2(10, 0));
     expectNear(other->getPosition(), Vec2(10, 0));
+}
+
+// A move's or a sequence's per-frame state fits one cache line only from a
+// line's start: every kind of action, made or cloned, must start on one.
+TEST(Actions, EveryKindStartsOnACacheLine) {
+    Harness h;
+    eng::MoveBy* move = eng::MoveBy::create(1.f, Vec2(1, 2));
+    eng::Sequence* sequence = eng::Sequence::create(
+        {eng::MoveBy::create(1.f, Vec2(1, 0)), eng::MoveTo::create(1.f, Vec2(0, 0))});
+    const std::pair<const char*, const eng::Action*> made[] = {
+        {"MoveBy", move},
+        {"MoveTo", eng::MoveTo::create(1.f, Vec2(3, 4))},
+        {"ScaleTo", eng::ScaleTo::create(1.f, 2.f)},
+        {"FadeTo", eng::FadeTo::create(1.f, 10)},
+        {"Animate", eng::Animate::create(eng::Animation::create({}, 0.1f))},
+        {"Sequence", sequence},
+        {"RepeatForever", eng::RepeatForever::create(eng::MoveBy::create(1.f, Vec2()))},
+        {"CallFunc", eng::CallFunc::create([] {})},
+        {"EaseBackOut", eng::EaseBackOut::create(eng::MoveBy::create(1.f, Vec2()))},
+        {"a cloned MoveBy", move->clone()},
+        {"a cloned Sequence", sequence->clone()},
+    };
+    for (const auto& [kind, action] : made) {
+        ASSERT_NE(action, nullptr) << kind;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(action) % eng::Action::kCacheLine, 0u) << kind;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Timed changes to a node, advanced once per frame by the director before the
 // scheduled functions run. An action belongs to the node that runs it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -15,8 +16,12 @@ namespace eng {
 class Node;
 class SpriteFrame;
 
-class Action : public Ref {
+// Actions start on a cache line: what a frame's step reads of a move or a
+// sequence then lies in its first line (bytes 12-64).
+class alignas(64) Action : public Ref {
 public:
+    static constexpr std::size_t kCacheLine = 64;  // bytes, the class's alignment
+
     ~Action() override;
     virtual Action* clone() const = 0;
     // Called when the node starts running the action.
@@ -31,8 +36,6 @@ public:
 
 protected:
     Action() = default;
-    Node* target_ = nullptr;
-    int tag_ = -1;
     // Which of the engine's step()s the action has. Knowing it, the manager
     // and the containers call a part's step() and isDone() directly, not
     // through the vtable, and a repeat is never asked whether it is done.
@@ -40,16 +43,23 @@ protected:
     // subclass that overrides update() or step() sets the shape back to
     // Finite).
     enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat };
+    // The three bytes fill the padding after the reference count.
     Shape shape_ = Shape::Finite;
     // Whether a step may run code that drops the last reference to the
     // action or its target (a callback, a setter a node class overrides):
     // only then does the manager hold both while it steps.
     bool callsOut_ = false;
+    // A FiniteAction's (whether it has not stepped since it started), kept
+    // here so that a move's whole state fits the object's first line.
+    bool firstTick_ = true;
+    Node* target_ = nullptr;
+    int tag_ = -1;
 
 private:
     friend class ActionManager;
     friend struct PartStepper;
 };
+static_assert(alignof(Action) == Action::kCacheLine);
 
 // An action that lasts `duration` seconds and maps elapsed time to a progress
 // 0..1 through update(t).
@@ -80,7 +90,6 @@ protected:
     // Summed in double so that n frames of 1/60 s reach n/60 exactly enough
     // for an action to end on the frame one expects.
     double elapsed_ = 0.0;
-    bool firstTick_ = true;
 
 private:
     friend struct PartStepper;
@@ -188,7 +197,7 @@ private:
     Sequence();
     void advance(double dt);
     // actions_[index_], or null past the end: one load fewer on each step.
-    // First, in the line of the inherited time a tick reads with it.
+    // First, in the first line with the inherited time a tick reads with it.
     FiniteAction* current_ = nullptr;
     std::vector<FiniteAction*> actions_;
     std::size_t index_ = 0;
