@@ -126,6 +126,46 @@ TEST(Actions, SequenceCarriesTimeLeftOverIntoTheNextPart) {
     expectNear(s.node->getPosition(), Vec2(10, 100 * (2.f / 60.f - 0.02f)), 1e-2f);
 }
 
+TEST(Actions, SequencesOfAnyLengthRunTheirPartsInOrder) {
+    // A sequence keeps a few parts in itself and more elsewhere: lengths on
+    // both sides of that, each part a move of its own power of two, so that
+    // the position after each part shows which parts ran. A null part is
+    // left out; the clone and a repeat of it run the same parts.
+    constexpr float kPart = 0.1f;  // seconds, six frames
+    for (int parts : {0, 1, 6, 7, 12}) {
+        SCOPED_TRACE(parts);
+        Stage s;
+        Node* copy = Node::create();
+        Node* repeated = Node::create();
+        s.scene->addChild(copy);
+        s.scene->addChild(repeated);
+        std::vector<eng::FiniteAction*> list;
+        for (int k = 0; k < parts; ++k) {
+            list.push_back(eng::MoveBy::create(kPart, Vec2(float(1 << k), 0)));
+            if (k == 2) list.push_back(nullptr);
+        }
+        eng::Sequence* sequence = eng::Sequence::create(list);
+        EXPECT_FLOAT_EQ(sequence->getDuration(), float(parts) * kPart);
+        s.node->runAction(sequence);
+        copy->runAction(sequence->clone());
+        if (parts > 0) repeated->runAction(eng::RepeatForever::create(sequence->clone()));
+        float want = 0.f;
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < parts; ++k) {
+                s.h.step(6);
+                want += float(1 << k);
+                if (round == 0) {
+                    expectNear(s.node->getPosition(), Vec2(want, 0));
+                    expectNear(copy->getPosition(), Vec2(want, 0));
+                }
+                expectNear(repeated->getPosition(), Vec2(want, 0));
+            }
+        }
+        s.h.step();  // an empty sequence ends on its first step
+        EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST(Actions, RepeatForeverRestartsWithoutLosingPhase) {
     Stage s;
     auto* loop = eng::RepeatForever::create(eng::Sequence::create(

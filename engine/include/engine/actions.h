@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,12 +197,19 @@ private:
     friend struct PartStepper;
     Sequence();
     void advance(double dt);
-    // actions_[index_], or null past the end: one load fewer on each step.
-    // First, in the first line with the inherited time a tick reads with it.
+    // In the first line, with the inherited time a tick reads with them:
+    // parts_[index_], or null past the end (one load fewer on each step),
+    // and where the next part is found when it ends.
     FiniteAction* current_ = nullptr;
-    std::vector<FiniteAction*> actions_;
-    std::size_t index_ = 0;
+    std::uint32_t index_ = 0;
+    std::uint32_t count_ = 0;
+    FiniteAction** parts_ = inline_;  // inline_, or heap_'s when there are more
+    // The second line: what an easing wrapper's update() reads, and the
+    // parts, so that a part's end reads one line more, not a list elsewhere.
     double carry_ = 0.0;
+    std::unique_ptr<FiniteAction*[]> heap_;
+    static constexpr std::size_t kInlineParts = 6;
+    FiniteAction* inline_[kInlineParts] = {};
 };
 
 class RepeatForever : public Action {
