@@ -16,10 +16,12 @@ namespace eng {
 namespace {
 constexpr std::size_t kMinTargetSlots = 64;
 constexpr std::uint32_t kNoEntry = ~std::uint32_t{0};
+constexpr unsigned kNodeAlignmentBits = 6;  // log2 of Node::kCacheLine
+static_assert(std::size_t{1} << kNodeAlignmentBits == Node::kCacheLine);
 
 std::size_t hashOf(const Node* target) {
     // Fibonacci hashing of the address; its low bits are alignment.
-    return std::size_t((std::uintptr_t(target) >> 4) * 0x9E3779B97F4A7C15ull);
+    return std::size_t((std::uintptr_t(target) >> kNodeAlignmentBits) * 0x9E3779B97F4A7C15ull);
 }
 }  // namespace
 
@@ -191,18 +193,14 @@ std::size_t ActionManager::count() const {
 namespace {
 // Entries ahead of the one stepping whose objects are fetched.
 constexpr std::size_t kFetchAction = 16;
-// What a step reads of a move or a sequence, in bytes from the object's
-// start (the target through a sequence's running part or a move's
-// previous position), and of its node (the running flag and the position).
-constexpr std::size_t kPartHotBegin = 16, kPartHotLast = 75;
-constexpr std::size_t kNodeRunningAt = 50;
+// What a step reads of its node: the running flag, then the position.
+constexpr std::size_t kNodeRunningAt = 69;
 
 // Inlined, as are the stages below: a call of a function that only
-// prefetches has no effect the compiler sees, and is dropped. The first
-// and last hot byte: every line of the span, however the heap aligned it.
+// prefetches has no effect the compiler sees, and is dropped. What a step
+// reads of a move or a sequence lies in its first line.
 [[gnu::always_inline]] inline void fetchPart(const void* p) {
-    __builtin_prefetch(static_cast<const char*>(p) + kPartHotBegin);
-    __builtin_prefetch(static_cast<const char*>(p) + kPartHotLast);
+    __builtin_prefetch(p);
 }
 
 }  // namespace

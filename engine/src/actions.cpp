@@ -190,25 +190,31 @@ Sequence* Sequence::create(std::initializer_list<FiniteAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteAction*>& actions) {
     auto* seq = new Sequence();
+    const auto parts = std::size_t(std::count_if(
+        actions.begin(), actions.end(), [](const FiniteAction* a) { return a != nullptr; }));
+    if (parts > kInlineParts) {
+        seq->heap_ = std::make_unique<FiniteAction*[]>(parts);
+        seq->parts_ = seq->heap_.get();
+    }
     for (FiniteAction* a : actions) {
         if (!a) continue;
         a->retain();
-        seq->actions_.push_back(a);
+        seq->parts_[seq->count_++] = a;
         seq->duration_ += a->getDuration();
         seq->callsOut_ = seq->callsOut_ || PartStepper::callsOut(a);
     }
-    seq->current_ = seq->actions_.empty() ? nullptr : seq->actions_[0];
+    seq->current_ = seq->count_ == 0 ? nullptr : seq->parts_[0];
     return autoreleased(seq);
 }
 
 Sequence::~Sequence() {
-    for (FiniteAction* a : actions_) a->release();
+    for (std::uint32_t i = 0; i < count_; ++i) parts_[i]->release();
 }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteAction*> copies;
-    copies.reserve(actions_.size());
-    for (FiniteAction* a : actions_) copies.push_back(a->clone());
+    copies.reserve(count_);
+    for (std::uint32_t i = 0; i < count_; ++i) copies.push_back(parts_[i]->clone());
     return create(copies);
 }
 
@@ -216,7 +222,7 @@ void Sequence::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     index_ = 0;
     carry_ = 0.0;
-    current_ = actions_.empty() ? nullptr : actions_[0];
+    current_ = count_ == 0 ? nullptr : parts_[0];
     if (current_) current_->startWithTarget(target);
 }
 
@@ -240,7 +246,7 @@ void Sequence::advance(double dt) {
         if (!PartStepper::isDone(part)) return;
         left = std::max(0.0, left - (double(part->getDuration()) - before));
         part->stop();
-        current_ = ++index_ < actions_.size() ? actions_[index_] : nullptr;
+        current_ = ++index_ < count_ ? parts_[index_] : nullptr;
         if (current_) current_->startWithTarget(target_);
     }
 }

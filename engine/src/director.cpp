@@ -43,11 +43,12 @@ Rect worldBounds(const Affine& world, Size size) {
 // Siblings ahead: a z-sorted layer visits the heap out of order, which the
 // hardware prefetcher cannot follow.
 constexpr std::size_t kPrefetchAhead = 8;
-// What the walk reads of a plain sprite, in bytes from the object's start:
-// the node's flags on to the end of the sprite's texture coordinates.
-constexpr std::size_t kSpriteHotBegin = 40, kSpriteHotEnd = 192;
-constexpr std::size_t kCacheLine = 64;  // bytes
-constexpr float kCullMargin = 4.f;      // design units, more than a pixel at any scale
+// What the walk reads of a plain sprite, in bytes from the object's start
+// (which is line-aligned): the node's look on to the sprite's flips, two
+// whole lines.
+constexpr std::size_t kSpriteHotBegin = 64, kSpriteHotEnd = 192;
+constexpr std::size_t kCacheLine = Node::kCacheLine;
+constexpr float kCullMargin = 4.f;  // design units, more than a pixel at any scale
 
 // A node's own opacity and colour, each times its parent's when the parent
 // cascades it.
@@ -95,11 +96,8 @@ inline void visitChild(const Node* node, const DrawState& parent, DrawList& list
                                               std::size_t count) {
     if (i + kPrefetchAhead < count) {
         const char* ahead = reinterpret_cast<const char*>(children[i + kPrefetchAhead]);
-        // Lines a line apart from the first hot byte, then the last one:
-        // every line of the span, whichever way the heap aligned it.
         for (std::size_t at = kSpriteHotBegin; at < kSpriteHotEnd; at += kCacheLine)
             __builtin_prefetch(ahead + at);
-        __builtin_prefetch(ahead + kSpriteHotEnd - 1);
     }
 }
 

@@ -313,7 +313,7 @@ Rect Label::textTextureRect() const {
     DrawList::RectRun run(list, count);
     for (std::size_t i = 0; i < count; ++i) {
         const GlyphQuad& q = quads_[i];
-        run.add(&texture, world.a, world.d, world.tx, world.ty, q.x0, q.y0, q.x1, q.y1, q.uv,
+        run.add(&texture, world.a, world.d, world.tx, world.ty, q.x0, q.y0, q.x1, q.y1, q.uv, false,
                 i < outlineQuads_ ? outline : text, this);
     }
     run.finish();
@@ -421,10 +421,10 @@ void Label::makeGlyphQuads(float scale, const Texture& texture) const {
         const float u1 = float(image.atlasX + image.width + kMargin) / tw;
         const float v0 = float(image.atlasY - kMargin) / th;
         const float v1 = float(image.atlasY + image.rows + kMargin) / th;
-        q.uv[0] = {u0, v1};
-        q.uv[1] = {u1, v1};
-        q.uv[2] = {u1, v0};
-        q.uv[3] = {u0, v0};
+        q.uv[0] = u0;
+        q.uv[1] = v1;
+        q.uv[2] = u1;
+        q.uv[3] = v0;
     };
     quads_.clear();
     // Every outline first, then every glyph over them, as the label's own

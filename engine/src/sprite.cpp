@@ -1,5 +1,6 @@
 #include "engine/sprite.h"
 
+#include <cassert>
 #include <utility>
 
 #include "engine/draw_list.h"
@@ -121,7 +122,7 @@ void Sprite::updateUv() const {
     src.rect = textureRect_;
     src.rotated = rotated_;
     // Image corners (origin top-left, y down) in quad order BL, BR, TR, TL.
-    Vec2* uv = uv_;
+    Vec2 uv[4];
     uv[0] = imageUv(src, 0, h);
     uv[1] = imageUv(src, w, h);
     uv[2] = imageUv(src, w, 0);
@@ -134,7 +135,24 @@ void Sprite::updateUv() const {
         std::swap(uv[0], uv[3]);
         std::swap(uv[1], uv[2]);
     }
+    uvCorners_[0] = uv[0].x;
+    uvCorners_[1] = uv[0].y;
+    uvCorners_[2] = uv[2].x;
+    uvCorners_[3] = uv[2].y;
+    // A corner's u follows one image axis and its v the other, whichever
+    // flips: the two corners kept give the other two.
+    [[maybe_unused]] Vec2 check[4];
+    cornerUv(check);
+    assert(check[1] == uv[1] && check[3] == uv[3]);
     uvRevision_ = texture_->revision();
+}
+
+void Sprite::cornerUv(Vec2 uv[4]) const {
+    const Vec2 bl(uvCorners_[0], uvCorners_[1]), tr(uvCorners_[2], uvCorners_[3]);
+    uv[0] = bl;
+    uv[1] = rotated_ ? Vec2(bl.x, tr.y) : Vec2(tr.x, bl.y);
+    uv[2] = tr;
+    uv[3] = rotated_ ? Vec2(tr.x, bl.y) : Vec2(bl.x, tr.y);
 }
 
 void Sprite::drawWithNewUv(DrawList& list, const Affine& world, std::uint8_t opacity,
@@ -148,7 +166,9 @@ void Sprite::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Col
     if (uvRevision_ != texture_->revision()) [[unlikely]]
         return drawWithNewUv(list, world, opacity, color);
     const QuadBox b = quadBox();
-    list.addRect(texture_, world, b.x0, b.y0, b.x1, b.y1, uv_, vertexColor(color, opacity), this);
+    Vec2 uv[4];
+    cornerUv(uv);
+    list.addRect(texture_, world, b.x0, b.y0, b.x1, b.y1, uv, vertexColor(color, opacity), this);
 }
 
 }  // namespace eng

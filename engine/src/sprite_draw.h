@@ -12,7 +12,7 @@ inline void Sprite::drawInto(Run& run, float a, float d, float tx, float ty, Col
     if (uvRevision_ != texture_->revision()) [[unlikely]]
         updateUv();
     const QuadBox b = quadBox();
-    run.add(texture_, a, d, tx, ty, b.x0, b.y0, b.x1, b.y1, uv_, color, this);
+    run.add(texture_, a, d, tx, ty, b.x0, b.y0, b.x1, b.y1, uvCorners_, rotated_, color, this);
 }
 
 }  // namespace eng

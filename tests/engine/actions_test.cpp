@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "harness/harness.h"
 
 namespace tvx::test {
@@ -121,6 +124,46 @@ TEST(Actions, SequenceCarriesTimeLeftOverIntoTheNextPart) {
         {eng::MoveBy::create(0.02f, Vec2(10, 0)), eng::MoveBy::create(1.f, Vec2(0, 100))}));
     s.h.step(2);
     expectNear(s.node->getPosition(), Vec2(10, 100 * (2.f / 60.f - 0.02f)), 1e-2f);
+}
+
+TEST(Actions, SequencesOfAnyLengthRunTheirPartsInOrder) {
+    // A sequence keeps a few parts in itself and more elsewhere: lengths on
+    // both sides of that, each part a move of its own power of two, so that
+    // the position after each part shows which parts ran. A null part is
+    // left out; the clone and a repeat of it run the same parts.
+    constexpr float kPart = 0.1f;  // seconds, six frames
+    for (int parts : {0, 1, 6, 7, 12}) {
+        SCOPED_TRACE(parts);
+        Stage s;
+        Node* copy = Node::create();
+        Node* repeated = Node::create();
+        s.scene->addChild(copy);
+        s.scene->addChild(repeated);
+        std::vector<eng::FiniteAction*> list;
+        for (int k = 0; k < parts; ++k) {
+            list.push_back(eng::MoveBy::create(kPart, Vec2(float(1 << k), 0)));
+            if (k == 2) list.push_back(nullptr);
+        }
+        eng::Sequence* sequence = eng::Sequence::create(list);
+        EXPECT_FLOAT_EQ(sequence->getDuration(), float(parts) * kPart);
+        s.node->runAction(sequence);
+        copy->runAction(sequence->clone());
+        if (parts > 0) repeated->runAction(eng::RepeatForever::create(sequence->clone()));
+        float want = 0.f;
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < parts; ++k) {
+                s.h.step(6);
+                want += float(1 << k);
+                if (round == 0) {
+                    expectNear(s.node->getPosition(), Vec2(want, 0));
+                    expectNear(copy->getPosition(), Vec2(want, 0));
+                }
+                expectNear(repeated->getPosition(), Vec2(want, 0));
+            }
+        }
+        s.h.step();  // an empty sequence ends on its first step
+        EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
+    }
 }
 
 TEST(Actions, RepeatForeverRestartsWithoutLosingPhase) {
@@ -339,6 +382,32 @@ TEST(Actions, CloneGivesAnIndependentAction) {
     s.h.step(30);
     expectNear(s.node->getPosition(), Vec2(10, 0));
     expectNear(other->getPosition(), Vec2(10, 0));
+}
+
+// A move's or a sequence's per-frame state fits one cache line only from a
+// line's start: every kind of action, made or cloned, must start on one.
+TEST(Actions, EveryKindStartsOnACacheLine) {
+    Harness h;
+    eng::MoveBy* move = eng::MoveBy::create(1.f, Vec2(1, 2));
+    eng::Sequence* sequence = eng::Sequence::create(
+        {eng::MoveBy::create(1.f, Vec2(1, 0)), eng::MoveTo::create(1.f, Vec2(0, 0))});
+    const std::pair<const char*, const eng::Action*> made[] = {
+        {"MoveBy", move},
+        {"MoveTo", eng::MoveTo::create(1.f, Vec2(3, 4))},
+        {"ScaleTo", eng::ScaleTo::create(1.f, 2.f)},
+        {"FadeTo", eng::FadeTo::create(1.f, 10)},
+        {"Animate", eng::Animate::create(eng::Animation::create({}, 0.1f))},
+        {"Sequence", sequence},
+        {"RepeatForever", eng::RepeatForever::create(eng::MoveBy::create(1.f, Vec2()))},
+        {"CallFunc", eng::CallFunc::create([] {})},
+        {"EaseBackOut", eng::EaseBackOut::create(eng::MoveBy::create(1.f, Vec2()))},
+        {"a cloned MoveBy", move->clone()},
+        {"a cloned Sequence", sequence->clone()},
+    };
+    for (const auto& [kind, action] : made) {
+        ASSERT_NE(action, nullptr) << kind;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(action) % eng::Action::kCacheLine, 0u) << kind;
+    }
 }
 
 }  // namespace

@@ -173,18 +173,22 @@ TEST(DrawTransform, LeafSpritesDrawTheListThatDrawGives) {
         std::uint8_t opacity;
         eng::Color3B color;
         bool staleUv;  // flipped again before the frame: its uv remade while drawing
+        bool rotated;  // a frame stored turned in its texture
     };
     const eng::Color3B white(255, 255, 255), tint(200, 120, 40);
     // clang-format off
     const SpriteCase sprites[] = {
-        {"below the parent", -2, {30, 40}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false},
-        {"below, scaled", -1, {70.5f, 20.25f}, {1.5f, -0.5f}, {0.25f, 1}, {}, false, false, true, 90, tint, false},
-        {"plain", 0, {100, 150}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false},
-        {"texture rect, flipped", 0, {100, 200}, {2, 2}, {0.5f, 0.5f}, {2, 1, 4, 2}, true, true, true, 17, tint, false},
-        {"hidden", 0, {10, 10}, {1, 1}, {0.5f, 0.5f}, {}, false, false, false, 255, white, false},
-        {"off screen", 1, {5000, 10}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false},
-        {"stale uv", 1, {120, 90}, {-1, 3}, {0, 0}, {}, true, false, true, 200, tint, true},
-        {"above", 4, {140, 60}, {0.5f, 0.5f}, {1, 1}, {1, 1, 6, 3}, false, true, true, 1, white, false},
+        {"below the parent", -2, {30, 40}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false, false},
+        {"below, scaled", -1, {70.5f, 20.25f}, {1.5f, -0.5f}, {0.25f, 1}, {}, false, false, true, 90, tint, false, false},
+        {"plain", 0, {100, 150}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false, false},
+        {"texture rect, flipped", 0, {100, 200}, {2, 2}, {0.5f, 0.5f}, {2, 1, 4, 2}, true, true, true, 17, tint, false, false},
+        {"hidden", 0, {10, 10}, {1, 1}, {0.5f, 0.5f}, {}, false, false, false, 255, white, false, false},
+        {"off screen", 1, {5000, 10}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false, false},
+        {"stale uv", 1, {120, 90}, {-1, 3}, {0, 0}, {}, true, false, true, 200, tint, true, false},
+        {"above", 4, {140, 60}, {0.5f, 0.5f}, {1, 1}, {1, 1, 6, 3}, false, true, true, 1, white, false, false},
+        {"rotated frame", 2, {60, 300}, {1, 1}, {0.5f, 0.5f}, {}, false, false, true, 255, white, false, true},
+        {"rotated frame, flipped", 3, {90, 320}, {2, -1}, {0.5f, 0.5f}, {}, true, true, true, 77, tint, false, true},
+        {"rotated frame, stale uv", 3, {20, 330}, {1, 1}, {0, 0}, {}, false, true, true, 255, white, true, true},
     };
     // clang-format on
     struct ParentCase {
@@ -219,6 +223,11 @@ TEST(DrawTransform, LeafSpritesDrawTheListThatDrawGives) {
         for (const SpriteCase& c : sprites) {
             eng::Sprite* sprite = eng::Sprite::createWithTexture(boxTexture());
             if (c.textureRect.size.width > 0) sprite->setTextureRect(c.textureRect);
+            // A 3 × 2 picture stored turned in the texture's 2 × 3 corner at (1, 0).
+            if (c.rotated)
+                sprite->setSpriteFrame(eng::SpriteFrame::create(sprite->getTexture(),
+                                                                eng::Rect(1, 0, 2, 3), Vec2(),
+                                                                eng::Size(3, 2), "turned", true));
             sprite->setPosition(c.position);
             sprite->setScaleX(c.scale.x);
             sprite->setScaleY(c.scale.y);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "harness/harness.h"
 #include "test_nodes.h"
 
@@ -181,6 +184,36 @@ TEST(Scene, HasTheDefaultCameraFirstEvenBelowNegativeLayers) {
 
     h.run(scene);
     for (const auto& cmd : h.drawList().commands()) EXPECT_NE(cmd.source, camera);
+}
+
+// A node's hot fields fill two cache lines only from a line's start: every
+// kind of node, whichever factory made it, must start on one.
+TEST(Node, EveryKindStartsOnACacheLine) {
+    Harness h;
+    eng::Texture* texture =
+        eng::Texture::createFromPixels(2, 2, std::vector<std::uint8_t>(16, 255), "tiny");
+    const std::pair<const char*, const Node*> made[] = {
+        {"Node", Node::create()},
+        {"Sprite from a texture", eng::Sprite::createWithTexture(texture)},
+        {"Sprite from a texture rect", eng::Sprite::createWithTexture(texture, Rect(0, 0, 1, 1))},
+        {"Sprite from a missing file", eng::Sprite::create("missing.png")},
+        {"NineSlice", eng::NineSlice::create("missing.png")},
+        {"Scene", eng::Scene::create()},
+        {"Camera", eng::Camera::create()},
+        {"Layer", eng::Layer::create()},
+        {"ColorLayer", eng::ColorLayer::create(eng::Color4B(1, 2, 3, 4))},
+        {"DrawNode", eng::DrawNode::create()},
+        {"Menu", eng::Menu::create()},
+        {"MenuItem", eng::MenuItem::create(Node::create(), nullptr, nullptr)},
+        {"ScrollView", eng::ScrollView::create()},
+        {"PushButton", eng::PushButton::create("missing.png")},
+        {"Label", eng::Label::createWithSystemFont("a", "missing.ttf", 12)},
+        {"a game's own kind", QuadNode::create()},
+    };
+    for (const auto& [kind, node] : made) {
+        ASSERT_NE(node, nullptr) << kind;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) % Node::kCacheLine, 0u) << kind;
+    }
 }
 
 TEST(Layer, FillsTheVisibleAreaFromTheBottomLeft) {

@@ -1,9 +1,11 @@
 #pragma once
 // Timed changes to a node, advanced once per frame by the director before the
 // scheduled functions run. An action belongs to the node that runs it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,12 @@ class Node;
 class Sprite;
 class SpriteFrame;
 
-class Action : public Ref {
+// Actions start on a cache line: what a frame's step reads of a move or a
+// sequence then lies in its first line (bytes 12-64).
+class alignas(64) Action : public Ref {
 public:
+    static constexpr std::size_t kCacheLine = 64;  // bytes, the class's alignment
+
     ~Action() override;
     virtual Action* clone() const = 0;
     // Called when the node starts running the action.
@@ -32,8 +38,6 @@ public:
 
 protected:
     Action() = default;
-    Node* target_ = nullptr;
-    int tag_ = -1;
     // Which of the engine's step()s the action has. Knowing it, the manager
     // and the containers call a part's step() and isDone() directly, not
     // through the vtable, and a repeat is never asked whether it is done.
@@ -41,16 +45,23 @@ protected:
     // subclass that overrides update() or step() sets the shape back to
     // Finite).
     enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat };
+    // The three bytes fill the padding after the reference count.
     Shape shape_ = Shape::Finite;
     // Whether a step may run code that drops the last reference to the
     // action or its target (a callback, a setter a node class overrides):
     // only then does the manager hold both while it steps.
     bool callsOut_ = false;
+    // A FiniteAction's (whether it has not stepped since it started), kept
+    // here so that a move's whole state fits the object's first line.
+    bool firstTick_ = true;
+    Node* target_ = nullptr;
+    int tag_ = -1;
 
 private:
     friend class ActionManager;
     friend struct PartStepper;
 };
+static_assert(alignof(Action) == Action::kCacheLine);
 
 // An action that lasts `duration` seconds and maps elapsed time to a progress
 // 0..1 through update(t).
@@ -81,7 +92,6 @@ protected:
     // Summed in double so that n frames of 1/60 s reach n/60 exactly enough
     // for an action to end on the frame one expects.
     double elapsed_ = 0.0;
-    bool firstTick_ = true;
 
 private:
     friend struct PartStepper;
@@ -194,12 +204,19 @@ private:
     friend struct PartStepper;
     Sequence();
     void advance(double dt);
-    // actions_[index_], or null past the end: one load fewer on each step.
-    // First, in the line of the inherited time a tick reads with it.
+    // In the first line, with the inherited time a tick reads with them:
+    // parts_[index_], or null past the end (one load fewer on each step),
+    // and where the next part is found when it ends.
     FiniteAction* current_ = nullptr;
-    std::vector<FiniteAction*> actions_;
-    std::size_t index_ = 0;
+    std::uint32_t index_ = 0;
+    std::uint32_t count_ = 0;
+    FiniteAction** parts_ = inline_;  // inline_, or heap_'s when there are more
+    // The second line: what an easing wrapper's update() reads, and the
+    // parts, so that a part's end reads one line more, not a list elsewhere.
     double carry_ = 0.0;
+    std::unique_ptr<FiniteAction*[]> heap_;
+    static constexpr std::size_t kInlineParts = 6;
+    FiniteAction* inline_[kInlineParts] = {};
 };
 
 class RepeatForever : public Action {

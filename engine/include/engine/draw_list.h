@@ -234,9 +234,14 @@ public:
     // The node-space rectangle (x0, y0)-(x1, y1) through the world transform
     // (a, 0, 0, d, tx, ty): addRect()'s quad, its edges worked out four at a
     // time (each lane the same multiply and add as addRect()'s) and its
-    // vertices put together from whole registers.
+    // vertices put together from whole registers. `uv` holds the bottom-left
+    // and the top-right corners' (u, v); the bottom-right corner takes the
+    // top-right's u and the bottom-left's v, the top-left the other two, or,
+    // with `crossed` (a frame stored turned in its texture), the other way
+    // round.
     void add(const Texture* texture, float a, float d, float tx, float ty, float x0, float y0,
-             float x1, float y1, const Vec2 uv[4], Color4B color, const Node* source) {
+             float x1, float y1, const float uv[4], bool crossed, Color4B color,
+             const Node* source) {
         assert(command_ != roomEnd_);
         // left, bottom, right, top
         const Lanes edges = Lanes{x0, y0, x1, y1} * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
@@ -250,16 +255,17 @@ public:
             // One branch, not four: nearly every quad is kept.
             if (out[0] | out[1]) return;
         }
-        Lanes uv01, uv23;
         static_assert(sizeof(Lanes) == 2 * sizeof(Vec2) &&
                       offsetof(DrawVertex, uv) == sizeof(Vec2));
-        std::memcpy(&uv01, uv, sizeof uv01);
-        std::memcpy(&uv23, uv + 2, sizeof uv23);
+        Lanes corners;
+        std::memcpy(&corners, uv, sizeof corners);
+        const Lanes mixed =
+            crossed ? __builtin_shufflevector(corners, corners, 2, 3, 0, 1) : corners;
         // (pos, uv) of the corners bottom-left, bottom-right, top-right, top-left.
-        const Lanes bl = __builtin_shufflevector(edges, uv01, 0, 1, 4, 5);
-        const Lanes br = __builtin_shufflevector(edges, uv01, 2, 1, 6, 7);
-        const Lanes tr = __builtin_shufflevector(edges, uv23, 2, 3, 4, 5);
-        const Lanes tl = __builtin_shufflevector(edges, uv23, 0, 3, 6, 7);
+        const Lanes bl = __builtin_shufflevector(edges, corners, 0, 1, 4, 5);
+        const Lanes br = __builtin_shufflevector(edges, mixed, 2, 1, 6, 5);
+        const Lanes tr = __builtin_shufflevector(edges, corners, 2, 3, 6, 7);
+        const Lanes tl = __builtin_shufflevector(edges, mixed, 0, 3, 4, 7);
         DrawVertex* v = vertex_;
         const Lanes order[6] = {bl, br, tr, bl, tr, tl};
         for (int k = 0; k < 6; ++k) {

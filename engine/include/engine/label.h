@@ -106,10 +106,10 @@ private:
         int penX, baseY;  // label pixels, y down
     };
     // One glyph image's quad: its corners in node space and where it lies in
-    // the atlas texture (bottom-left, bottom-right, top-right, top-left).
+    // the atlas texture, the bottom-left and top-right corners' (u, v).
     struct GlyphQuad {
         float x0, y0, x1, y1;
-        Vec2 uv[4];
+        float uv[4];
     };
     void invalidate();
     bool drawsFromAtlas() const;

@@ -226,40 +226,49 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
-    // Cold data first, right after the vtable pointer and the count: what a
-    // frame reads of a node then runs on without a gap into a derived
-    // class's hot fields (a sprite's), over fewer cache lines. The walk and
-    // the action manager prefetch these spans by byte offset (director.cpp's
-    // kSpriteHot*, action_manager.cpp's kPartHot* and kNodeRunningAt): keep
-    // them in step when fields move (a stale one costs speed, nothing else).
+public:
+    // Nodes start on a cache line, so that the span a frame reads of one
+    // (below) fills exactly two lines wherever the heap put it.
+    static constexpr std::size_t kCacheLine = 64;  // bytes
+
+private:
+    // Cold data in the object's first line, after the vtable pointer and the
+    // count; from the second line on, what a frame reads of a node, then a
+    // derived class's hot fields (a sprite's), then its cold ones. The walk
+    // and the action manager prefetch these spans by byte offset
+    // (director.cpp's kSpriteHot*, action_manager.cpp's kPartHot* and
+    // kNodeRunningAt): keep them in step when fields move (a stale one costs
+    // speed, nothing else).
     int tag_ = kInvalidTag;  // fills the padding after the reference count
     Node* parent_ = nullptr;
     std::uint64_t orderOfArrival_ = 0;
     // Out of line: most nodes are never named (null until the first name).
     std::unique_ptr<std::string> name_;
-    // What a frame reads of every node (actions, the draw-list build).
-    bool visible_ = true;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
-    // Whether updateContentSizeIfNeeded() has work to do: a call through the
-    // vtable for every node read otherwise, every frame.
-    mutable bool contentSizeStale_ = false;
-    bool clipsChildren_ = false;
+    int localZ_ = 0;  // the walk finds a layer's split once, not per child
     // Set once the node has used the shared registries, so that teardown of
     // the many nodes that never did skips the lookups.
     bool usedActions_ : 1 = false;
     bool usedScheduler_ : 1 = false;
     bool usedInput_ : 1 = false;
+    // What a frame reads of every node (actions, the draw-list build), from
+    // byte 64: the look, the flags packed in one byte, the transform and
+    // the children's bounds (bytes 64-128; the vector's capacity is its
+    // last 8).
+    alignas(kCacheLine) Color4B look_;  // the tint, and the own opacity in alpha
+    bool visible_ : 1 = true;
+    bool cascadeOpacity_ : 1 = false;
+    bool cascadeColor_ : 1 = false;
+    // Whether updateContentSizeIfNeeded() has work to do: a call through the
+    // vtable for every node read otherwise, every frame.
+    mutable bool contentSizeStale_ : 1 = false;
+    bool clipsChildren_ : 1 = false;
     bool plainSpriteDraw_ : 1 = false;
-    Color4B look_;  // the tint, and the own opacity in alpha
-    // Right before the position: an action's step reads the two, which then
-    // share one line wherever the heap put the node.
+    // Right before the position, which an action's step reads with it.
     bool running_ = false;
     Vec2 position_;
     Vec2 anchor_;
     mutable Size contentSize_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
-    int localZ_ = 0;
     std::vector<Node*> children_;
     static inline const std::string kNoName;
 

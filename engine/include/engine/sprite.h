@@ -59,18 +59,21 @@ protected:
 private:
     bool initWithSource(const ImageSource& src, std::string imageName);
     void applySource(const ImageSource& src);
-    // What drawing reads, together.
+    // What drawing reads, in the node's second hot line (bytes 128-187).
     Texture* texture_ = nullptr;
-    Rect textureRect_;
-    Vec2 frameOffset_;  // where the texture rect sits in the (untrimmed) box
-    bool rotated_ = false;
-    bool flipX_ = false, flipY_ = false;
     // Texture coordinates of the quad's corners, kept until the rectangle,
     // the flips or the texture's pixels change (a division per corner
     // otherwise, every frame).
     static constexpr std::uint64_t kNoUv = ~std::uint64_t(0);
-    mutable Vec2 uv_[4];
-    mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uv_ was made for
+    mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uvCorners_ was made for
+    // The bottom-left and the top-right corners' (u, v): the other two take
+    // one coordinate of each, u from the one and v from the other, or the
+    // other way round in a rotated frame (QuadUv).
+    mutable float uvCorners_[4] = {};
+    Rect textureRect_;
+    Vec2 frameOffset_;  // where the texture rect sits in the (untrimmed) box
+    bool rotated_ = false;
+    bool flipX_ = false, flipY_ = false;
     std::string imageName_;
     // The quad's rectangle in node space, for draw() and drawInto() alike.
     struct QuadBox {
@@ -85,6 +88,8 @@ private:
         return {x0, y0, x0 + w, y0 + h};
     }
     void updateUv() const;
+    // The four corners' (u, v) in quad order, from uvCorners_.
+    void cornerUv(Vec2 uv[4]) const;
     // Out of line and reached by a tail call, so that drawing a sprite whose
     // uv are current keeps nothing across a call.
     [[gnu::noinline]] void drawWithNewUv(DrawList& list, const Affine& world, std::uint8_t opacity,
