@@ -72,16 +72,16 @@ Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, b
     return s;
 }
 
-void visit(const Node* node, const DrawState& parent, DrawList& list);
+void visitShown(const Node* node, const DrawState& parent, DrawList& list);
 
-// Most nodes of a busy layer have no children: those are drawn here, in the
-// parent's loop, without a call of their own.
+// A child that is not a plain leaf sprite, known to be visible. Most have no
+// children: those are drawn here, in the parent's loop, without a call of
+// their own.
 inline void visitChild(const Node* node, const DrawState& parent, DrawList& list) {
     if (node->getChildrenCount() != 0) {
-        visit(node, parent, list);
+        visitShown(node, parent, list);
         return;
     }
-    if (!node->isVisible()) return;
     const DrawState s = stateOf(node, parent);
     const bool clip = node->clipsChildren();
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
@@ -143,31 +143,46 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
 void visitChildren(const Node* const* children, std::size_t i, std::size_t end, std::size_t count,
                    const DrawState& s, DrawList& list) {
     while (i < end) {
-        i = drawSpriteRun(children, i, end, count, s, list);
-        if (i == end) return;
+        const Node* node = children[i];
+        if (isPlainSpriteLeaf(node)) {
+            i = drawSpriteRun(children, i, end, count, s, list);
+            continue;
+        }
         fetchAhead(children, i, count);
-        visitChild(children[i], s, list);
         ++i;
+        // A hidden node draws nothing, nor do its children: no call, and no
+        // run of sprites cut short.
+        if (node->isVisible()) visitChild(node, s, list);
     }
 }
 
-// Depth-first in drawing order: children below zero, the node, the rest.
-void visit(const Node* node, const DrawState& parent, DrawList& list) {
-    if (!node->isVisible()) return;
+// Where the children at or above zero begin: sorted by z, so found once, and
+// at once for a node with no child below zero (most nodes).
+std::size_t firstNotBelow(const std::vector<Node*>& children) {
+    if (children.empty() || children.front()->getLocalZOrder() >= 0) return 0;
+    return std::size_t(
+        std::partition_point(children.begin(), children.end(),
+                             [](const Node* child) { return child->getLocalZOrder() < 0; }) -
+        children.begin());
+}
+
+// Depth-first in drawing order: children below zero, the node, the rest. The
+// node is visible.
+void visitShown(const Node* node, const DrawState& parent, DrawList& list) {
     const DrawState s = stateOf(node, parent);
     const bool clip = node->clipsChildren();
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
-    // Sorted by z: the split is found once, not asked of every child.
-    const std::size_t below = std::size_t(
-        std::partition_point(children.begin(), children.end(),
-                             [](const Node* child) { return child->getLocalZOrder() < 0; }) -
-        children.begin());
+    const std::size_t below = firstNotBelow(children);
     visitChildren(children.data(), 0, below, count, s, list);
     node->draw(list, s.world, s.opacity, s.color);
     visitChildren(children.data(), below, count, count, s, list);
     if (clip) list.popClip(node);
+}
+
+void visit(const Node* node, const DrawState& parent, DrawList& list) {
+    if (node->isVisible()) visitShown(node, parent, list);
 }
 
 }  // namespace
