@@ -144,15 +144,20 @@ void visitChildren(const Node* const* children, std::size_t i, std::size_t end, 
                    const DrawState& s, DrawList& list) {
     while (i < end) {
         const Node* node = children[i];
+        // A hidden node draws nothing, nor do its children: passed over
+        // before any call, and without opening a run of sprites for it.
+        if (!node->isVisible()) {
+            fetchAhead(children, i, count);
+            ++i;
+            continue;
+        }
         if (isPlainSpriteLeaf(node)) {
             i = drawSpriteRun(children, i, end, count, s, list);
             continue;
         }
         fetchAhead(children, i, count);
         ++i;
-        // A hidden node draws nothing, nor do its children: no call, and no
-        // run of sprites cut short.
-        if (node->isVisible()) visitChild(node, s, list);
+        visitChild(node, s, list);
     }
 }
 
@@ -175,9 +180,9 @@ void visitShown(const Node* node, const DrawState& parent, DrawList& list) {
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
     const std::size_t below = firstNotBelow(children);
-    visitChildren(children.data(), 0, below, count, s, list);
+    if (below != 0) visitChildren(children.data(), 0, below, count, s, list);
     node->draw(list, s.world, s.opacity, s.color);
-    visitChildren(children.data(), below, count, count, s, list);
+    if (below != count) visitChildren(children.data(), below, count, count, s, list);
     if (clip) list.popClip(node);
 }
 
