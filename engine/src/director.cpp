@@ -139,6 +139,14 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
     return i;
 }
 
+// The run's loop compiled on its own: inlined into the walk below, it shares
+// the registers of the walk's other paths and keeps its state on the stack.
+[[gnu::noinline]] std::size_t drawSprites(const Node* const* children, std::size_t i,
+                                          std::size_t end, std::size_t count,
+                                          const DrawState& parent, DrawList& list) {
+    return drawSpriteRun(children, i, end, count, parent, list);
+}
+
 // Children [i, end) in order.
 void visitChildren(const Node* const* children, std::size_t i, std::size_t end, std::size_t count,
                    const DrawState& s, DrawList& list) {
@@ -152,7 +160,7 @@ void visitChildren(const Node* const* children, std::size_t i, std::size_t end, 
             continue;
         }
         if (isPlainSpriteLeaf(node)) {
-            i = drawSpriteRun(children, i, end, count, s, list);
+            i = drawSprites(children, i, end, count, s, list);
             continue;
         }
         fetchAhead(children, i, count);
