@@ -1,6 +1,8 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/actions.h"
 #include "engine/scene.h"
@@ -59,10 +61,25 @@ Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, b
                    mul255(own.b, parentColor.b), a);
 }
 
+// Two and four floats in one register (the compilers' generic vectors, which
+// each target lowers to its own instructions).
+using Lanes2 = float __attribute__((vector_size(8)));
+using Lanes4 = float __attribute__((vector_size(16)));
+static_assert(offsetof(Affine, a) == 0 && offsetof(Affine, d) == 3 * sizeof(float) &&
+              offsetof(Affine, tx) == 4 * sizeof(float) && sizeof(Affine) == 6 * sizeof(float));
+
 // Inlined into both visits: it runs for every node of every frame.
 [[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
     DrawState s;
-    s.world = parent.world.composeAxisAligned(node->nodeToParentTransform());
+    // composeAxisAligned(), lane by lane, stored as two whole registers: a
+    // draw() reads the transform in pairs of floats, which a store of each
+    // float on its own could not hand on to the load (a stall a node).
+    const Affine& p = parent.world;
+    const Affine local = node->nodeToParentTransform();
+    const Lanes4 scale = Lanes4{p.a, 0.f, 0.f, p.d} * Lanes4{local.a, 0.f, 0.f, local.d};
+    const Lanes2 move = Lanes2{p.a, p.d} * Lanes2{local.tx, local.ty} + Lanes2{p.tx, p.ty};
+    std::memcpy(static_cast<void*>(&s.world), &scale, sizeof scale);
+    std::memcpy(reinterpret_cast<char*>(&s.world) + offsetof(Affine, tx), &move, sizeof move);
     const Color4B look = cascaded(node->ownVertexColor(), parent.cascadeOpacity, parent.opacity,
                                   parent.cascadeColor, parent.color);
     s.opacity = look.a;
