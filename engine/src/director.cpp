@@ -1,6 +1,8 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/actions.h"
 #include "engine/scene.h"
@@ -60,10 +62,25 @@ Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, b
                    mul255(own.b, parentColor.b), a);
 }
 
+// Two and four floats in one register (the compilers' generic vectors, which
+// each target lowers to its own instructions).
+using Lanes2 = float __attribute__((vector_size(8)));
+using Lanes4 = float __attribute__((vector_size(16)));
+static_assert(offsetof(Affine, a) == 0 && offsetof(Affine, d) == 3 * sizeof(float) &&
+              offsetof(Affine, tx) == 4 * sizeof(float) && sizeof(Affine) == 6 * sizeof(float));
+
 // Inlined into both visits: it runs for every node of every frame.
 [[gnu::always_inline]] inline DrawState stateOf(const Node* node, const DrawState& parent) {
     DrawState s;
-    s.world = parent.world.composeAxisAligned(node->nodeToParentTransform());
+    // composeAxisAligned(), lane by lane, stored as two whole registers: a
+    // draw() reads the transform in pairs of floats, which a store of each
+    // float on its own could not hand on to the load (a stall a node).
+    const Affine& p = parent.world;
+    const Affine local = node->nodeToParentTransform();
+    const Lanes4 scale = Lanes4{p.a, 0.f, 0.f, p.d} * Lanes4{local.a, 0.f, 0.f, local.d};
+    const Lanes2 move = Lanes2{p.a, p.d} * Lanes2{local.tx, local.ty} + Lanes2{p.tx, p.ty};
+    std::memcpy(static_cast<void*>(&s.world), &scale, sizeof scale);
+    std::memcpy(reinterpret_cast<char*>(&s.world) + offsetof(Affine, tx), &move, sizeof move);
     const Color4B look = cascaded(node->ownVertexColor(), parent.cascadeOpacity, parent.opacity,
                                   parent.cascadeColor, parent.color);
     s.opacity = look.a;
@@ -73,16 +90,16 @@ Color4B cascaded(Color4B own, bool cascadeOpacity, std::uint8_t parentOpacity, b
     return s;
 }
 
-void visit(const Node* node, const DrawState& parent, DrawList& list);
+void visitShown(const Node* node, const DrawState& parent, DrawList& list);
 
-// Most nodes of a busy layer have no children: those are drawn here, in the
-// parent's loop, without a call of their own.
+// A child that is not a plain leaf sprite, known to be visible. Most have no
+// children: those are drawn here, in the parent's loop, without a call of
+// their own.
 inline void visitChild(const Node* node, const DrawState& parent, DrawList& list) {
     if (node->getChildrenCount() != 0) {
-        visit(node, parent, list);
+        visitShown(node, parent, list);
         return;
     }
-    if (!node->isVisible()) return;
     const DrawState s = stateOf(node, parent);
     const bool clip = node->clipsChildren();
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
@@ -137,35 +154,63 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
     return i;
 }
 
+// The run's loop compiled on its own: inlined into the walk below, it shares
+// the registers of the walk's other paths and keeps its state on the stack.
+[[gnu::noinline]] std::size_t drawSprites(const Node* const* children, std::size_t i,
+                                          std::size_t end, std::size_t count,
+                                          const DrawState& parent, DrawList& list) {
+    return drawSpriteRun(children, i, end, count, parent, list);
+}
+
 // Children [i, end) in order.
 void visitChildren(const Node* const* children, std::size_t i, std::size_t end, std::size_t count,
                    const DrawState& s, DrawList& list) {
     while (i < end) {
-        i = drawSpriteRun(children, i, end, count, s, list);
-        if (i == end) return;
+        const Node* node = children[i];
+        // A hidden node draws nothing, nor do its children: passed over
+        // before any call, and without opening a run of sprites for it.
+        if (!node->isVisible()) {
+            fetchAhead(children, i, count);
+            ++i;
+            continue;
+        }
+        if (isPlainSpriteLeaf(node)) {
+            i = drawSprites(children, i, end, count, s, list);
+            continue;
+        }
         fetchAhead(children, i, count);
-        visitChild(children[i], s, list);
         ++i;
+        visitChild(node, s, list);
     }
 }
 
-// Depth-first in drawing order: children below zero, the node, the rest.
-void visit(const Node* node, const DrawState& parent, DrawList& list) {
-    if (!node->isVisible()) return;
+// Where the children at or above zero begin: sorted by z, so found once, and
+// at once for a node with no child below zero (most nodes).
+std::size_t firstNotBelow(const std::vector<Node*>& children) {
+    if (children.empty() || children.front()->getLocalZOrder() >= 0) return 0;
+    return std::size_t(
+        std::partition_point(children.begin(), children.end(),
+                             [](const Node* child) { return child->getLocalZOrder() < 0; }) -
+        children.begin());
+}
+
+// Depth-first in drawing order: children below zero, the node, the rest. The
+// node is visible.
+void visitShown(const Node* node, const DrawState& parent, DrawList& list) {
     const DrawState s = stateOf(node, parent);
     const bool clip = node->clipsChildren();
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
-    // Sorted by z: the split is found once, not asked of every child.
-    const std::size_t below = std::size_t(
-        std::partition_point(children.begin(), children.end(),
-                             [](const Node* child) { return child->getLocalZOrder() < 0; }) -
-        children.begin());
-    visitChildren(children.data(), 0, below, count, s, list);
+    const std::size_t below = firstNotBelow(children);
+    if (below != 0) visitChildren(children.data(), 0, below, count, s, list);
     node->draw(list, s.world, s.opacity, s.color);
-    visitChildren(children.data(), below, count, count, s, list);
+    if (below != count) visitChildren(children.data(), below, count, count, s, list);
     if (clip) list.popClip(node);
+}
+
+void visit(const Node* node, const DrawState& parent, DrawList& list) {
+    if (node->isVisible()) visitShown(node, parent, list);
 }
 
 }  // namespace
