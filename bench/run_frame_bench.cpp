@@ -119,6 +119,18 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1)))];
 }
 
+// The mean of the values below the p-th percentile: the clock's granularity
+// (10 ns on some machines) hides a few nanoseconds in a median, and the slowest frames
+// (an interrupt, a page fault) would swamp a plain mean.
+double meanBelow(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = std::max<std::size_t>(1, std::size_t(p * double(values.size())));
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += values[i];
+    return sum / double(n);
+}
+
 // A held run in `h`, or null with the benchmark marked skipped.
 GameLayer* heldRunOrSkip(tvx::test::Harness& h, benchmark::State& state) {
     GameLayer* game = tvx::bench::startHeldRun(h, false);
@@ -169,6 +181,7 @@ void BM_RunFrameBesideFloor(benchmark::State& state) {
     state.counters["frames"] = double(run.size());
     state.counters["run_median_us"] = runMedian;
     state.counters["run_p99_us"] = percentile(run, 0.99);
+    state.counters["run_mean99_us"] = meanBelow(run, 0.99);
     state.counters["floor_median_us"] = floorMedian;
     state.counters["floor_p99_us"] = percentile(floor, 0.99);
     state.counters["ratio"] = floorMedian > 0 ? runMedian / floorMedian : 0;
@@ -225,6 +238,8 @@ void BM_RunFramePhases(benchmark::State& state) {
     state.counters["director_step_us"] = percentile(director, 0.5);
     state.counters["draw_list_us"] = percentile(drawList, 0.5);
     state.counters["director_rest_us"] = percentile(rest, 0.5);
+    state.counters["run_step_mean99_us"] = meanBelow(step, 0.99);
+    state.counters["director_rest_mean99_us"] = meanBelow(rest, 0.99);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ bool GameLayer::showsInvincibleLook() const {
 bool GameLayer::move_obst(SpriteList& list, float dt) {
     if (list.empty()) return false;
     const float rx = runner->getPositionX();
+    // The speed is set before the course moves and no hit changes it.
+    const float step = runSpeed * dt;
     for (std::size_t i = 0; i < list.size(); ++i) {
         eng::Sprite* p = list[i].get();
         const float x = p->getPositionX();
@@ -65,7 +67,7 @@ bool GameLayer::move_obst(SpriteList& list, float dt) {
             continue;
         }
 
-        float newX = x - runSpeed * dt;
+        float newX = x - step;
         float newY = y;
         const int tag = p->getTag();
         const bool inRunnerLane = int(i) == currentLane;
@@ -220,16 +222,21 @@ void GameLayer::moveSweeper(eng::Sprite* piece, float y, float& newX, float& new
 }
 
 void GameLayer::showPieceLook(eng::Sprite* piece, int tag) {
+    // Every frame sets the look; most frames it is already set, and a
+    // piece's opacity is all its setter changes.
+    auto show = [](eng::Node* node, std::uint8_t opacity) {
+        if (node->getOpacity() != opacity) node->setOpacity(opacity);
+    };
     const auto& children = piece->getChildren();
     eng::Node* child = isRockOrBullet(tag) && !children.empty() ? children.front() : nullptr;
     if (showsInvincibleLook()) {
-        piece->setOpacity(kEffectOpacity);
-        if (child) child->setOpacity(kEffectOpacity);
+        show(piece, kEffectOpacity);
+        if (child) show(child, kEffectOpacity);
     } else if (child) {
         // The rock's shadow keeps the opacity its fall gave it.
-        child->setOpacity(255);
+        show(child, 255);
     } else {
-        piece->setOpacity(255);
+        show(piece, 255);
     }
 }
 

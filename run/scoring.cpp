@@ -56,28 +56,38 @@ void GameLayer::stepCoins(float dt) {
     if (coinField.empty()) return;
     const float rx = runner->getPositionX();
     const float w = visibleSize.width;
-    const std::size_t last = coinField.size() - 1;
-    for (std::size_t i = 0; i < coinField.size(); ++i) {
-        eng::Sprite* p = coinField[i].get();
+    // Locals: the coins' position stores could otherwise be taken to change
+    // the layer's speed, lane and jump, which would be read again every coin.
+    // A pick-up changes none of them.
+    const float step = runSpeed * dt;
+    const int runnerLane = currentLane;
+    // Road coins are missed while a jump is under way, even at its very ends.
+    const bool roadReachable = !isJumping;
+    const bool airReachable = kAirFrom < jumpHeight && jumpHeight < kAirTo;
+    const eng::RefPtr<eng::Sprite>* field = coinField.data();
+    const std::size_t count = coinField.size();
+    const std::size_t last = count - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        eng::Sprite* p = field[i].get();
         const float x = p->getPositionX();
         const float y = p->getPositionY();
         const int tag = p->getTag();
-        const float newX = x - runSpeed * dt;
+        const float newX = x - step;
         p->setPosition(newX, y);
 
         const int lane = (tag / 10) % 10;
-        const int high = tag % 10;
-        const int value = tag / 100;
-        // Road coins are missed while a jump is under way, even at its very ends.
-        const bool reachable = high ? (kAirFrom < jumpHeight && jumpHeight < kAirTo) : !isJumping;
-        if (p->isVisible() && lane == currentLane && newX < rx && rx < newX + kCoinHitTo &&
-            reachable) {
-            Helper::playCoin();
-            p->setVisible(false);
-            coins += value;
-            showCount(coinsLabel, "%d coins", coins);
-            showAddCoin(value, {newX, y + kAddCoinLift + kAirLift * float(high)},
-                        kCoinTextTagBase + int(i));
+        // Most coins are in another lane or out of reach: those tests first.
+        if (lane == runnerLane && newX < rx && rx < newX + kCoinHitTo && p->isVisible()) {
+            const int high = tag % 10;
+            if (high ? airReachable : roadReachable) {
+                const int value = tag / 100;
+                Helper::playCoin();
+                p->setVisible(false);
+                coins += value;
+                showCount(coinsLabel, "%d coins", coins);
+                showAddCoin(value, {newX, y + kAddCoinLift + kAirLift * float(high)},
+                            kCoinTextTagBase + int(i));
+            }
         }
 
         if (i != last) continue;

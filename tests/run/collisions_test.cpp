@@ -383,6 +383,11 @@ TEST_F(CollisionTest, InvinciblePiecesAreDrawnFaintExceptHolesAndItems) {
     run->move_obst(list, 0.f);
     EXPECT_EQ(bullet->getChildren()[0]->getOpacity(), 255);
     EXPECT_EQ(bullet->getOpacity(), 80);
+    EXPECT_EQ(list[0]->getOpacity(), 255) << "placeholders back too";
+    // A look set from outside between frames is put right on the next.
+    list[0]->setOpacity(10);
+    run->move_obst(list, 0.f);
+    EXPECT_EQ(list[0]->getOpacity(), 255);
     clear(list);
 
     run->invincibleFade = 0.f;
