@@ -204,7 +204,16 @@ void visitShown(const Node* node, const DrawState& parent, DrawList& list) {
     const std::size_t count = children.size();
     const std::size_t below = firstNotBelow(children);
     if (below != 0) visitChildren(children.data(), 0, below, count, s, list);
-    node->draw(list, s.world, s.opacity, s.color);
+    if (node->drawsAsPlainSprite()) {
+        // A sprite with children: its quad as the leaf loop writes one,
+        // without the call through the vtable.
+        DrawList::RectRun run(list, 1);
+        static_cast<const Sprite*>(node)->drawInto(run, s.world.a, s.world.d, s.world.tx,
+                                                   s.world.ty, Color4B(s.color, s.opacity));
+        run.finish();
+    } else {
+        node->draw(list, s.world, s.opacity, s.color);
+    }
     if (below != count) visitChildren(children.data(), below, count, count, s, list);
     if (clip) list.popClip(node);
 }

@@ -307,16 +307,16 @@ Rect Label::textTextureRect() const {
         return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
     };
     const Color4B outline = tinted(outlineColor_), text = tinted(textColor_);
-    // One run for all the glyphs: room is made once, and the edges and the
-    // cull test go four lanes at a time.
+    // One run for all the glyphs: room is made once, the edges and the cull
+    // test go four lanes at a time, and the kept glyphs share one command.
     const std::size_t count = quads_.size();
     DrawList::RectRun run(list, count);
     for (std::size_t i = 0; i < count; ++i) {
         const GlyphQuad& q = quads_[i];
-        run.add(&texture, world.a, world.d, world.tx, world.ty, q.x0, q.y0, q.x1, q.y1, q.uv, false,
-                i < outlineQuads_ ? outline : text, this);
+        run.addShared(world.a, world.d, world.tx, world.ty, q.x0, q.y0, q.x1, q.y1, q.uv, false,
+                      i < outlineQuads_ ? outline : text);
     }
-    run.finish();
+    run.finishShared(&texture, this);
 }
 
 void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {

@@ -153,6 +153,10 @@ TEST(DrawWalk, ShortCutsDrawTheListThatThePlainWalkGives) {
         {"the sprite below", 28, Kind::Sprite, -1, true, {5, 5}, one, 255, white, false, false},
         {"quad off screen", 0, Kind::Quad, 8, true, off, one, 255, white, false, false},
         {"last leaf", 0, Kind::Sprite, 9, true, {400, 700}, one, 255, white, false, false},
+        {"parent off screen", 0, Kind::Sprite, 10, true, off, {1, 2}, 255, tint, true, false},
+        {"its sprite back on screen", 32, Kind::Sprite, 1, true, {-4700, 50}, one, 255, white, false, false},
+        {"flipped parent above", 0, Kind::Sprite, 11, true, {320, 640}, {-2, -1}, 70, blue, true, true},
+        {"its label", 34, Kind::Label, -1, true, {6, 6}, one, 255, white, false, false},
     };
     // clang-format on
     Harness h;

@@ -347,7 +347,7 @@ TEST_F(LabelTest, AnAtlasLabelChangesItsTextWithoutNewPixels) {
 }
 
 // Glyphs are added as one run: each is culled on its own, and what is kept
-// follows whatever the list held before, one command a glyph, outlines first.
+// follows whatever the list held before, in one command, outlines first.
 TEST_F(LabelTest, AnAtlasLabelCullsEachGlyphAndFollowsTheListsEarlierQuads) {
     Label* label = make("1234 m", 40);
     label->enableOutline(eng::Color4B(0, 0, 0, 255), 2);
@@ -387,14 +387,15 @@ TEST_F(LabelTest, AnAtlasLabelCullsEachGlyphAndFollowsTheListsEarlierQuads) {
         EXPECT_EQ(v[6 + i].uv, kept[i].uv);
         EXPECT_EQ(v[6 + i].color, kept[i].color);
     }
+    // The kept glyphs share one command, as they share a texture.
     const std::span<const eng::DrawCommand> commands = culled.commands();
-    ASSERT_EQ(commands.size(), 1 + kept.size() / 6);
-    for (std::size_t c = 1; c < commands.size(); ++c) {
-        EXPECT_EQ(commands[c].firstVertex, 6 * c);
-        EXPECT_EQ(commands[c].vertexCount, 6u);
-        EXPECT_EQ(commands[c].source, label);
-        EXPECT_EQ(commands[c].texture, all.commands()[0].texture);
-    }
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1].firstVertex, 6u);
+    EXPECT_EQ(commands[1].vertexCount, kept.size());
+    EXPECT_EQ(commands[1].source, label);
+    EXPECT_EQ(commands[1].texture, all.commands()[0].texture);
+    ASSERT_EQ(all.commands().size(), 1u);
+    EXPECT_EQ(all.commands()[0].vertexCount, every.size());
 }
 
 // An atlas label keeps its glyphs' quads between frames; after each change

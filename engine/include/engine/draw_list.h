@@ -243,6 +243,36 @@ public:
              float x1, float y1, const float uv[4], bool crossed, Color4B color,
              const Node* source) {
         assert(command_ != roomEnd_);
+        if (!putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color)) return;
+        writeTriangles(*command_, texture, source, firstVertex_, 6);
+        firstVertex_ += 6;
+        ++command_;
+    }
+    // add()'s vertices without a command of their own: finishShared() gives
+    // all of them one, for quads of one texture and one node (a label's
+    // glyphs), which a renderer draws in one call either way. A run uses
+    // either this or add(), not both.
+    void addShared(float a, float d, float tx, float ty, float x0, float y0, float x1, float y1,
+                   const float uv[4], bool crossed, Color4B color) {
+        putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color);
+    }
+    void finishShared(const Texture* texture, const Node* source) {
+        const auto count = std::uint32_t(vertex_ - (list_.vertices_.data() + firstVertex_));
+        if (count != 0) {
+            writeTriangles(*command_, texture, source, firstVertex_, count);
+            ++command_;
+        }
+        finish();
+    }
+    void finish() {
+        list_.vertexCount_ = std::size_t(vertex_ - list_.vertices_.data());
+        list_.commandCount_ = std::size_t(command_ - list_.commands_.data());
+    }
+
+private:
+    // The quad's six vertices, unless it is culled; whether it was kept.
+    bool putQuad(float a, float d, float tx, float ty, float x0, float y0, float x1, float y1,
+                 const float uv[4], bool crossed, Color4B color) {
         // left, bottom, right, top
         const Lanes edges = Lanes{x0, y0, x1, y1} * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
         if (culling_) {
@@ -253,7 +283,7 @@ public:
             const Lanes high = edges < swapped ? swapped : edges;
             const LaneMask out = (high < cullMin_) | (low > cullMax_);
             // One branch, not four: nearly every quad is kept.
-            if (out[0] | out[1]) return;
+            if (out[0] | out[1]) return false;
         }
         static_assert(sizeof(Lanes) == 2 * sizeof(Vec2) &&
                       offsetof(DrawVertex, uv) == sizeof(Vec2));
@@ -272,17 +302,9 @@ public:
             std::memcpy(static_cast<void*>(&v[k]), &order[k], sizeof(Lanes));
             v[k].color = color;
         }
-        writeTriangles(*command_, texture, source, firstVertex_, 6);
         vertex_ += 6;
-        firstVertex_ += 6;
-        ++command_;
+        return true;
     }
-    void finish() {
-        list_.vertexCount_ = std::size_t(vertex_ - list_.vertices_.data());
-        list_.commandCount_ = std::size_t(command_ - list_.commands_.data());
-    }
-
-private:
     DrawList& list_;
     DrawVertex* vertex_;
     DrawCommand* command_;
