@@ -296,14 +296,20 @@ TEST(Actions, AStepMayDestroyItsNodeFromInsideAnyWrapper) {
     }
 }
 
-TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
-    Stage s;
+// Frames 0, 1 and 2 of a 4 × 1 strip, each one texel wide at x = its index.
+std::vector<eng::SpriteFrame*> stripOfThreeFrames() {
     eng::Texture* tex =
         eng::Texture::createFromPixels(4, 1, std::vector<std::uint8_t>(16, 255), "strip");
     std::vector<eng::SpriteFrame*> frames;
     for (int i = 0; i < 3; ++i)
         frames.push_back(eng::SpriteFrame::create(tex, eng::Rect(float(i), 0, 1, 1), Vec2(),
                                                   eng::Size(1, 1), std::to_string(i)));
+    return frames;
+}
+
+TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
+    Stage s;
+    const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
     s.scene->addChild(sprite);
     auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.1f));
@@ -337,12 +343,7 @@ TEST(Actions, AnAnimateRunAgainShowsItsFramesOnItsNewTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stage s;
-        eng::Texture* tex =
-            eng::Texture::createFromPixels(4, 1, std::vector<std::uint8_t>(16, 255), "strip");
-        std::vector<eng::SpriteFrame*> frames;
-        for (int i = 0; i < 3; ++i)
-            frames.push_back(eng::SpriteFrame::create(tex, eng::Rect(float(i), 0, 1, 1), Vec2(),
-                                                      eng::Size(1, 1), std::to_string(i)));
+        const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
         eng::Sprite* sprites[2] = {eng::Sprite::createWithSpriteFrame(frames[0]),
                                    eng::Sprite::createWithSpriteFrame(frames[0])};
         for (eng::Sprite* sprite : sprites) s.scene->addChild(sprite);
