@@ -373,6 +373,80 @@ TEST(Actions, AnAnimateRunAgainShowsItsFramesOnItsNewTarget) {
     }
 }
 
+// A repeat or a sequence steps its animation without the vtable: each must
+// show, step by step, what the animation run alone shows.
+TEST(Actions, AnAnimateInsideARepeatOrASequenceShowsWhatItShowsAlone) {
+    struct Case {
+        const char* name;
+        eng::Action* (*wrap)(eng::Animate*);
+    };
+    const Case cases[] = {
+        {"repeat", [](eng::Animate* a) -> eng::Action* { return eng::RepeatForever::create(a); }},
+        {"sequence", [](eng::Animate* a) -> eng::Action* { return eng::Sequence::create({a}); }},
+        {"repeated sequence",
+         [](eng::Animate* a) -> eng::Action* {
+             return eng::RepeatForever::create(eng::Sequence::create({a}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
+        eng::Animation* animation = eng::Animation::create(frames, 0.1f);
+        eng::Sprite* alone = eng::Sprite::createWithSpriteFrame(frames[2]);
+        eng::Sprite* wrapped = eng::Sprite::createWithSpriteFrame(frames[2]);
+        s.scene->addChild(alone);
+        s.scene->addChild(wrapped);
+        auto* reference = eng::Animate::create(animation);
+        auto* inner = eng::Animate::create(animation);
+        alone->runAction(reference);
+        wrapped->runAction(c.wrap(inner));
+        for (int step = 1; step < 18; ++step) {  // the animation alone ends at 18
+            s.h.step();
+            EXPECT_EQ(wrapped->getTextureRect(), alone->getTextureRect()) << "step " << step;
+            EXPECT_EQ(inner->currentFrameIndex(), reference->currentFrameIndex())
+                << "step " << step;
+        }
+    }
+}
+
+// One animation looped by two repeats on two sprites: each loop restarts it on
+// the sprite of the repeat whose step reached its end, and it shows its
+// frames there until the other's does.
+TEST(Actions, AnAnimateSharedByTwoRepeatsShowsEachLoopOnItsOwnSprite) {
+    Stage s;
+    const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
+    eng::Sprite* sprites[2];
+    for (eng::Sprite*& sprite : sprites) {
+        sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
+        sprite->setTextureRect(eng::Rect(3, 0, 1, 1));  // x = 3: no frame shown yet
+        s.scene->addChild(sprite);
+    }
+    // 0.315 s a loop, never on a step's end; both repeats step it, each
+    // 1/60 s a frame, the first repeat first.
+    auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.105f));
+    sprites[0]->runAction(eng::RepeatForever::create(animate));
+    sprites[1]->runAction(eng::RepeatForever::create(animate));
+    struct Expected {
+        int frames;
+        float shown[2];  // each sprite's frame (x of its texture rectangle)
+    };
+    const Expected expected[] = {
+        {4, {3, 1}},   // the second repeat started it last
+        {10, {0, 2}},  // the 19th step, the first repeat's, ended the loop
+        {16, {2, 2}},  // the second loop on the first sprite
+        {19, {2, 0}},  // and the 38th, the second's, the next
+    };
+    int stepped = 0;
+    for (const Expected& e : expected) {
+        s.h.step(e.frames - stepped);
+        stepped = e.frames;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(sprites[i]->getTextureRect().origin.x, e.shown[i])
+                << "sprite " << i << " after " << e.frames << " frames";
+    }
+}
+
 TEST(Actions, CloneGivesAnIndependentAction) {
     Stage s;
     auto* move = eng::MoveBy::create(0.5f, Vec2(10, 0));
