@@ -147,8 +147,12 @@ Animation::~Animation() {
 }
 
 Animate::Animate(Animation* a)
-    : FiniteAction(a->duration()), animation_(a), frameCount_(int(a->frames().size())) {
+    : FiniteAction(a->duration()),
+      frames_(a->frames().data()),
+      frameCount_(int(a->frames().size())),
+      animation_(a) {
     animation_->retain();
+    shape_ = Shape::Animate;
 }
 
 Animate::~Animate() {
@@ -167,6 +171,19 @@ Animate* Animate::clone() const {
 void Animate::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     sprite_ = dynamic_cast<Sprite*>(target);
+    spriteOf_ = target;
+    current_ = -1;
+}
+
+void Animate::restartOn(Node* target) {
+    Action::stop();
+    FiniteAction::startWithTarget(target);
+    // The repeat started this on its node, which is alive while it runs;
+    // another node only if the animation is shared with another repeat.
+    if (target != spriteOf_) {
+        sprite_ = dynamic_cast<Sprite*>(target);
+        spriteOf_ = target;
+    }
     current_ = -1;
 }
 
@@ -175,7 +192,7 @@ void Animate::update(float t) {
     const int index = std::clamp(int(t * float(frameCount_)), 0, frameCount_ - 1);
     if (index == current_) return;
     current_ = index;
-    if (sprite_) sprite_->setSpriteFrame(animation_->frames()[std::size_t(index)]);
+    if (sprite_) sprite_->setSpriteFrame(frames_[index]);
 }
 
 // ---- Sequence ----------------------------------------------------------------------------
@@ -304,8 +321,7 @@ void RepeatForever::step(float dt) {
     for (int wraps = 0; target_ && PartStepper::isDone(inner_) && wraps < kMaxWrapsPerStep;
          ++wraps) {
         const double over = inner_->getElapsed() - double(inner_->getDuration());
-        inner_->stop();
-        inner_->startWithTarget(target_);
+        PartStepper::restart(inner_, target_);
         if (over <= 0.0 || inner_->getDuration() <= 0.f) break;
         PartStepper::step(inner_, static_cast<float>(over));
     }

@@ -12,18 +12,6 @@ ImageSource imageSourceForTexture(Texture* texture) {
     return s;
 }
 
-ImageSource imageSourceForFrame(SpriteFrame* frame) {
-    if (!frame) return imageSourceForTexture(nullptr);
-    ImageSource s;
-    s.texture = frame->texture();
-    s.rect = frame->rect();
-    s.rotated = frame->isRotated();
-    s.offset = frame->offset();
-    s.originalSize = frame->originalSize();
-    s.frame = frame;
-    return s;
-}
-
 ImageSource imageSourceForName(const std::string& name) {
     if (!Files::get().exists(name)) {
         if (SpriteFrame* frame = SpriteFrameCache::get().getSpriteFrameByName(name)) {

@@ -18,8 +18,20 @@ struct ImageSource {
 };
 
 ImageSource imageSourceForName(const std::string& name);
-ImageSource imageSourceForFrame(SpriteFrame* frame);
 ImageSource imageSourceForTexture(Texture* texture);
+// Inline: an animation's change of frame reads the frame's fields straight
+// into the sprite, with no copy between.
+inline ImageSource imageSourceForFrame(SpriteFrame* frame) {
+    if (!frame) return imageSourceForTexture(nullptr);
+    ImageSource s;
+    s.texture = frame->texture();
+    s.rect = frame->rect();
+    s.rotated = frame->isRotated();
+    s.offset = frame->offset();
+    s.originalSize = frame->originalSize();
+    s.frame = frame;
+    return s;
+}
 
 // Texture coordinate of a point of the upright image, (ix, iy) in pixels from
 // its top-left corner.

@@ -15,6 +15,16 @@ struct PartStepper {
                    : part->FiniteAction::isDone();
     }
 
+    // stop() then startWithTarget(target), as a repeat's loop does.
+    static void restart(FiniteAction* part, Node* target) {
+        if (part->shape_ == Action::Shape::Animate) {
+            static_cast<Animate*>(part)->restartOn(target);
+            return;
+        }
+        part->stop();
+        part->startWithTarget(target);
+    }
+
     // The plain move `body` steps now, if any: the body, or a sequence's
     // running part.
     static MoveBy* moveOf(FiniteAction* body) {
@@ -82,6 +92,11 @@ inline void PartStepper::step(FiniteAction* part, float dt) {
         case Action::Shape::Move: {
             auto* move = static_cast<MoveBy*>(part);
             moveAlong(move, move->progress(dt));
+            break;
+        }
+        case Action::Shape::Animate: {
+            auto* animate = static_cast<Animate*>(part);
+            animate->Animate::update(animate->progress(dt));
             break;
         }
         default:

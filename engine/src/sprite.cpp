@@ -80,9 +80,12 @@ bool Sprite::initWithSource(const ImageSource& src, std::string imageName) {
 
 void Sprite::applySource(const ImageSource& src) {
     Texture* texture = src.texture ? src.texture : Texture::placeholder();
-    texture->retain();
-    if (texture_) texture_->release();
-    texture_ = texture;
+    // An animation's frames mostly share one texture: its count stays.
+    if (texture != texture_) {
+        texture->retain();
+        if (texture_) texture_->release();
+        texture_ = texture;
+    }
     textureRect_ = src.rect;
     rotated_ = src.rotated;
     uvRevision_ = kNoUv;
@@ -97,6 +100,35 @@ void Sprite::applySource(const ImageSource& src) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     applySource(imageSourceForFrame(frame));
+    if (frame->texture()) takeFrameUv(*frame);
+}
+
+void Sprite::takeFrameUv(const SpriteFrame& frame) {
+    const std::uint64_t revision = texture_->revision();
+    if (frame.uvRevision_ != revision) {
+        ImageSource src;
+        src.texture = texture_;
+        src.rect = frame.rect();
+        src.rotated = frame.isRotated();
+        const Vec2 bl = imageUv(src, 0, src.rect.size.height);
+        const Vec2 tr = imageUv(src, src.rect.size.width, 0);
+        frame.uvCorners_[0] = bl.x;
+        frame.uvCorners_[1] = bl.y;
+        frame.uvCorners_[2] = tr.x;
+        frame.uvCorners_[3] = tr.y;
+        frame.uvRevision_ = revision;
+    }
+    // A flip exchanges the two corners' coordinate along the mirrored image
+    // axis: u follows the image's x and v its y, or the other way round in a
+    // rotated frame.
+    const bool swapU = rotated_ ? flipY_ : flipX_;
+    const bool swapV = rotated_ ? flipX_ : flipY_;
+    const float* c = frame.uvCorners_;
+    uvCorners_[0] = c[swapU ? 2 : 0];
+    uvCorners_[1] = c[swapV ? 3 : 1];
+    uvCorners_[2] = c[swapU ? 0 : 2];
+    uvCorners_[3] = c[swapV ? 1 : 3];
+    uvRevision_ = revision;
 }
 
 void Sprite::setTexture(Texture* texture) {

@@ -373,6 +373,153 @@ TEST(Actions, AnAnimateRunAgainShowsItsFramesOnItsNewTarget) {
     }
 }
 
+// A repeat or a sequence steps its animation without the vtable: each must
+// show, step by step, what the animation run alone shows.
+TEST(Actions, AnAnimateInsideARepeatOrASequenceShowsWhatItShowsAlone) {
+    struct Case {
+        const char* name;
+        eng::Action* (*wrap)(eng::Animate*);
+    };
+    const Case cases[] = {
+        {"repeat", [](eng::Animate* a) -> eng::Action* { return eng::RepeatForever::create(a); }},
+        {"sequence", [](eng::Animate* a) -> eng::Action* { return eng::Sequence::create({a}); }},
+        {"repeated sequence",
+         [](eng::Animate* a) -> eng::Action* {
+             return eng::RepeatForever::create(eng::Sequence::create({a}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
+        eng::Animation* animation = eng::Animation::create(frames, 0.1f);
+        eng::Sprite* alone = eng::Sprite::createWithSpriteFrame(frames[2]);
+        eng::Sprite* wrapped = eng::Sprite::createWithSpriteFrame(frames[2]);
+        s.scene->addChild(alone);
+        s.scene->addChild(wrapped);
+        auto* reference = eng::Animate::create(animation);
+        auto* inner = eng::Animate::create(animation);
+        alone->runAction(reference);
+        wrapped->runAction(c.wrap(inner));
+        for (int step = 1; step < 18; ++step) {  // the animation alone ends at 18
+            s.h.step();
+            EXPECT_EQ(wrapped->getTextureRect(), alone->getTextureRect()) << "step " << step;
+            EXPECT_EQ(inner->currentFrameIndex(), reference->currentFrameIndex())
+                << "step " << step;
+        }
+    }
+}
+
+// Over any steps, near or on a frame's start: the same animation stepped
+// alone (FiniteAction::step, then update()) and inside a sequence and a
+// repeat (which skip update() while it would stay on its frame) show the
+// same frame after every step.
+TEST(Actions, AnAnimateShowsTheSameFramesHoweverItIsStepped) {
+    struct Case {
+        const char* name;
+        int frames;
+        float delay;
+        float (*dt)(int step);
+    };
+    const Case cases[] = {
+        {"1/60 s, 0.07 s a frame", 6, 0.07f, [](int) { return 1.f / 60.f; }},
+        {"steps ending on each frame's start", 3, 0.125f, [](int) { return 1.f / 64.f; }},
+        {"uneven steps, some tiny", 7, 0.1f,
+         [](int step) { return step % 3 == 0 ? 1e-7f : 0.013f + 0.001f * float(step % 7); }},
+        {"steps over several frames", 12, 0.02f,
+         [](int step) { return 0.03f + 0.011f * float(step % 4); }},
+        {"empty steps", 3, 0.05f, [](int step) { return step % 2 ? 0.f : 0.01f; }},
+    };
+    Harness h;
+    const std::vector<eng::SpriteFrame*> strip = stripOfThreeFrames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<eng::SpriteFrame*> frames;
+        for (int i = 0; i < c.frames; ++i) frames.push_back(strip[std::size_t(i) % strip.size()]);
+        eng::Animation* animation = eng::Animation::create(frames, c.delay);
+        eng::Sprite* sprites[3];
+        eng::Animate* animates[3];
+        for (int i = 0; i < 3; ++i) {
+            sprites[i] = eng::Sprite::createWithSpriteFrame(strip[2]);
+            animates[i] = eng::Animate::create(animation);
+        }
+        eng::RefPtr<eng::Action> actions[3] = {
+            eng::RefPtr<eng::Action>(animates[0]),
+            eng::RefPtr<eng::Action>(eng::Sequence::create({animates[1]})),
+            eng::RefPtr<eng::Action>(eng::RepeatForever::create(animates[2]))};
+        for (int i = 0; i < 3; ++i) actions[i]->startWithTarget(sprites[i]);
+        int step = 0;
+        for (; !animates[0]->isDone(); ++step) {
+            ASSERT_LT(step, 10000);
+            const float dt = c.dt(step);
+            // The repeat's own loop would start over within this step.
+            if (animates[0]->getElapsed() + double(dt) >= double(animation->duration())) break;
+            for (const auto& action : actions) action->step(dt);
+            for (int i = 1; i < 3; ++i) {
+                ASSERT_EQ(animates[i]->currentFrameIndex(), animates[0]->currentFrameIndex())
+                    << "action " << i << ", step " << step;
+                ASSERT_EQ(sprites[i]->getTextureRect(), sprites[0]->getTextureRect())
+                    << "action " << i << ", step " << step;
+            }
+        }
+        EXPECT_GE(step, 3) << "too few steps to compare";
+    }
+}
+
+// update() called from outside a step (game code, an easing) shows its own
+// frame; the next step shows the step's again.
+TEST(Actions, AStepAfterAnUpdateFromOutsideShowsTheStepsFrame) {
+    Stage s;
+    const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
+    s.scene->addChild(sprite);
+    auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.1f));
+    sprite->runAction(eng::RepeatForever::create(animate));
+    s.h.step(2);
+    animate->update(0.9f);
+    EXPECT_EQ(sprite->getTextureRect().origin.x, 2.f);
+    s.h.step();
+    EXPECT_EQ(sprite->getTextureRect().origin.x, 0.f);
+    EXPECT_EQ(animate->currentFrameIndex(), 0);
+}
+
+// One animation looped by two repeats on two sprites: each loop restarts it on
+// the sprite of the repeat whose step reached its end, and it shows its
+// frames there until the other's does.
+TEST(Actions, AnAnimateSharedByTwoRepeatsShowsEachLoopOnItsOwnSprite) {
+    Stage s;
+    const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
+    eng::Sprite* sprites[2];
+    for (eng::Sprite*& sprite : sprites) {
+        sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
+        sprite->setTextureRect(eng::Rect(3, 0, 1, 1));  // x = 3: no frame shown yet
+        s.scene->addChild(sprite);
+    }
+    // 0.315 s a loop, never on a step's end; both repeats step it, each
+    // 1/60 s a frame, the first repeat first.
+    auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.105f));
+    sprites[0]->runAction(eng::RepeatForever::create(animate));
+    sprites[1]->runAction(eng::RepeatForever::create(animate));
+    struct Expected {
+        int frames;
+        float shown[2];  // each sprite's frame (x of its texture rectangle)
+    };
+    const Expected expected[] = {
+        {4, {3, 1}},   // the second repeat started it last
+        {10, {0, 2}},  // the 19th step, the first repeat's, ended the loop
+        {16, {2, 2}},  // the second loop on the first sprite
+        {19, {2, 0}},  // and the 38th, the second's, the next
+    };
+    int stepped = 0;
+    for (const Expected& e : expected) {
+        s.h.step(e.frames - stepped);
+        stepped = e.frames;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(sprites[i]->getTextureRect().origin.x, e.shown[i])
+                << "sprite " << i << " after " << e.frames << " frames";
+    }
+}
+
 TEST(Actions, CloneGivesAnIndependentAction) {
     Stage s;
     auto* move = eng::MoveBy::create(0.5f, Vec2(10, 0));

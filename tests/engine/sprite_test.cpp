@@ -173,5 +173,112 @@ TEST_F(SpriteTest, FramesAndTexturesCanBeSwapped) {
     EXPECT_EQ(part->getContentSize(), eng::Size(2, 2));
 }
 
+// A change of frame takes the frame's corners as they were made once for its
+// texture; a sprite made from the frame (same flips, same rectangle by hand)
+// makes them afresh at its draw: both must draw the same quad, to the bit.
+TEST_F(SpriteTest, AChangeOfFrameDrawsWhatAFreshSpriteOfThatFrameDraws) {
+    eng::Texture* sheet = eng::TextureCache::get().addImage("sheet.png");
+    eng::Texture* ball = eng::TextureCache::get().addImage("ball.png");
+    auto& frames = eng::SpriteFrameCache::get();
+    // The same size as "trim" elsewhere in the sheet, another rotated one,
+    // and one of another texture.
+    frames.addSpriteFrame(eng::SpriteFrame::create(sheet, eng::Rect(40, 2, 20, 30), Vec2(-1, 2),
+                                                   eng::Size(24, 34), "trim2"),
+                          "trim2");
+    frames.addSpriteFrame(eng::SpriteFrame::create(sheet, eng::Rect(3, 17, 7, 9), Vec2(),
+                                                   eng::Size(7, 9), "turned2", true),
+                          "turned2");
+    frames.addSpriteFrame(
+        eng::SpriteFrame::create(ball, eng::Rect(1, 1, 5, 3), Vec2(), eng::Size(5, 3), "ballpart"),
+        "ballpart");
+    enum Flip { kNone = 0, kX = 1, kY = 2, kXY = 3, kKeep = -1 };
+    // When the sheet's pixels are replaced (a new size, so new coordinates).
+    enum Pixels { kSame, kBeforeChange, kAfterChange };
+    struct Case {
+        const char* from;
+        const char* to;
+        int flipBefore;  // set before the change
+        int flipAfter;   // set after it, or kKeep
+        bool rectAfter;  // a texture rectangle set by hand after the change
+        Pixels pixels;
+    };
+    const Case cases[] = {
+        {"trim", "trim2", kNone, kKeep, false, kSame},
+        {"trim", "trim2", kX, kKeep, false, kSame},
+        {"trim", "trim", kXY, kKeep, false, kSame},
+        {"trim", "turned", kY, kKeep, false, kSame},
+        {"turned", "trim", kXY, kKeep, false, kSame},
+        {"turned", "turned2", kX, kKeep, false, kSame},
+        {"turned2", "turned", kY, kKeep, false, kSame},
+        {"trim", "ballpart", kX, kKeep, false, kSame},
+        {"ballpart", "trim", kNone, kY, false, kSame},
+        {"trim", "turned", kNone, kX, false, kSame},
+        {"turned", "trim2", kX, kNone, false, kSame},
+        {"turned", "trim2", kY, kKeep, true, kSame},
+        {"trim", "turned", kX, kKeep, false, kBeforeChange},
+        {"turned", "trim", kY, kKeep, false, kAfterChange},
+        {"trim", "trim2", kXY, kKeep, false, kBeforeChange},
+    };
+    const eng::Rect byHand(5, 6, 7, 8);
+    int sheetWidth = 64, sheetHeight = 32;
+    auto newSheetPixels = [&] {
+        sheetWidth += 16;
+        sheetHeight += 8;
+        sheet->replacePixels(sheetWidth, sheetHeight,
+                             std::vector<std::uint8_t>(std::size_t(sheetWidth * sheetHeight * 4)));
+    };
+    auto setFlips = [](eng::Sprite* s, int flip) {
+        s->setFlippedX(flip & kX);
+        s->setFlippedY(flip & kY);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ", flips " +
+                     std::to_string(c.flipBefore) + " then " + std::to_string(c.flipAfter) +
+                     (c.rectAfter ? ", rect by hand" : "") + ", pixels " +
+                     std::to_string(int(c.pixels)));
+        eng::SpriteFrame* to = frames.getSpriteFrameByName(c.to);
+        // Another sprite's change to the frame first made its corners.
+        eng::Sprite* earlier = eng::Sprite::createWithSpriteFrameName(c.from);
+        earlier->setFlippedX(true);
+        earlier->setSpriteFrame(to);
+        quadOf(earlier);
+
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(c.from);
+        setFlips(s, c.flipBefore);
+        quadOf(s);
+        if (c.pixels == kBeforeChange) newSheetPixels();
+        s->setSpriteFrame(to);
+        if (c.flipAfter != kKeep) setFlips(s, c.flipAfter);
+        if (c.rectAfter) s->setTextureRect(byHand);
+        if (c.pixels == kAfterChange) newSheetPixels();
+        const Quad changed = quadOf(s);
+
+        eng::Sprite* fresh = eng::Sprite::createWithSpriteFrame(to);
+        setFlips(fresh, c.flipAfter != kKeep ? c.flipAfter : c.flipBefore);
+        if (c.rectAfter) fresh->setTextureRect(byHand);
+        const Quad expected = quadOf(fresh);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(changed.uv[i], expected.uv[i]) << "corner " << i;
+            EXPECT_EQ(changed.pos[i], expected.pos[i]) << "corner " << i;
+        }
+        EXPECT_EQ(s->getTexture(), fresh->getTexture());
+        EXPECT_EQ(s->getContentSize(), fresh->getContentSize());
+        EXPECT_EQ(s->getTextureRect(), fresh->getTextureRect());
+        // The other sprite, drawn again, follows any new pixels as well.
+        eng::Sprite* earlierFresh = eng::Sprite::createWithSpriteFrame(to);
+        earlierFresh->setFlippedX(true);
+        const Quad again = quadOf(earlier), againExpected = quadOf(earlierFresh);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(again.uv[i], againExpected.uv[i]) << "corner " << i;
+    }
+    // A sprite holds the one texture it shows, however its frames change.
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName("trim");
+    const std::uint32_t sheetRefs = sheet->referenceCount(), ballRefs = ball->referenceCount();
+    s->setSpriteFrame(frames.getSpriteFrameByName("trim2"));
+    EXPECT_EQ(sheet->referenceCount(), sheetRefs);
+    s->setSpriteFrame(frames.getSpriteFrameByName("ballpart"));
+    EXPECT_EQ(sheet->referenceCount(), sheetRefs - 1);
+    EXPECT_EQ(ball->referenceCount(), ballRefs + 1);
+}
+
 }  // namespace
 }  // namespace tvx::test

@@ -43,8 +43,9 @@ protected:
     // through the vtable, and a repeat is never asked whether it is done.
     // Move: a plain MoveBy, whose update() is then called directly too (a
     // subclass that overrides update() or step() sets the shape back to
-    // Finite).
-    enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat };
+    // Finite). Animate: an Animate (final), whose update() and restart in a
+    // repeat are called directly.
+    enum class Shape : std::uint8_t { Finite, Move, Sequence, Repeat, Animate };
     // The three bytes fill the padding after the reference count.
     Shape shape_ = Shape::Finite;
     // Whether a step may run code that drops the last reference to the
@@ -166,7 +167,7 @@ private:
 };
 
 // Plays an animation once on a sprite (wrap in RepeatForever to loop).
-class Animate : public FiniteAction {
+class Animate final : public FiniteAction {
 public:
     static Animate* create(Animation* animation);
     ~Animate() override;
@@ -176,15 +177,23 @@ public:
     int currentFrameIndex() const { return current_; }
 
 private:
+    friend struct PartStepper;
     explicit Animate(Animation* a);
-    Animation* animation_;
-    // The animation's frames never change: most steps stay on the frame
-    // they were on, which this tells without reading the animation.
+    // stop() then startWithTarget(target), for a repeat's next loop on the
+    // node it runs on: the sprite found at its start is kept.
+    void restartOn(Node* target);
+    // A step's whole state in the first line, after the inherited time. The
+    // animation's frames never change: a step tells from the count whether
+    // it stays on its frame, and a change reads the frame from the list
+    // itself, not through the animation.
+    SpriteFrame* const* frames_;
     int frameCount_;
-    // The target as a sprite (null when it is not one), found once a start
-    // rather than at every change of frame.
-    Sprite* sprite_ = nullptr;
     int current_ = -1;
+    // The target as a sprite (null when it is not one), found at a start,
+    // not at every change of frame nor at a repeat's every loop.
+    Sprite* sprite_ = nullptr;
+    const Node* spriteOf_ = nullptr;
+    Animation* animation_;
 };
 
 class Sequence : public FiniteAction {

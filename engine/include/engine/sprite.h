@@ -88,6 +88,9 @@ private:
         return {x0, y0, x0 + w, y0 + h};
     }
     void updateUv() const;
+    // The frame's corners, made once per texture revision, with this
+    // sprite's flips: what updateUv() would make of the frame's rectangle.
+    void takeFrameUv(const SpriteFrame& frame);
     // The four corners' (u, v) in quad order, from uvCorners_.
     void cornerUv(Vec2 uv[4]) const;
     // Out of line and reached by a tail call, so that drawing a sprite whose

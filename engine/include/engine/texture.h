@@ -58,13 +58,21 @@ public:
     bool isRotated() const { return rotated_; }
 
 private:
+    friend class Sprite;
     SpriteFrame() = default;
+    bool rotated_ = false;  // in the padding after the reference count
     Texture* texture_ = nullptr;
     Rect rect_;
     Vec2 offset_;
     Size originalSize_;
+    // The quad's texture coordinates as a sprite keeps them (bottom-left and
+    // top-right corners' (u, v), unflipped), and the texture revision they
+    // were made for: an animation's sprite copies them at each change of
+    // frame instead of dividing again at its next draw.
+    static constexpr std::uint64_t kNoUv = ~std::uint64_t(0);
+    mutable std::uint64_t uvRevision_ = kNoUv;
+    mutable float uvCorners_[4] = {};
     std::string name_;
-    bool rotated_ = false;
 };
 
 }  // namespace eng
