@@ -51,15 +51,19 @@ bool GameLayer::move_obst(SpriteList& list, float dt) {
     const float rx = runner->getPositionX();
     // The speed is set before the course moves and no hit changes it.
     const float step = runSpeed * dt;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        eng::Sprite* p = list[i].get();
+    // Locals: the pieces' stores could otherwise be taken to change the list,
+    // which only clearing it (and leaving the loop) does.
+    const eng::RefPtr<eng::Sprite>* pieces = list.data();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        eng::Sprite* p = pieces[i].get();
         const float x = p->getPositionX();
         const float y = p->getPositionY();
 
         if (x < kOffScreenX) {
             if (p->isVisible()) p->setVisible(false);
             const bool anyVisible = std::any_of(
-                list.begin(), list.end(), [](const auto& piece) { return piece->isVisible(); });
+                pieces, pieces + count, [](const auto& piece) { return piece->isVisible(); });
             if (!anyVisible) {
                 clearPieces(list);
                 return true;

@@ -44,6 +44,10 @@ void GameLayer::startNoHoleBridge() {
 }
 
 void GameLayer::stepEffectEndings(float dt) {
+    // An effect only blinks or ends with its fade under way; most frames
+    // none is.
+    static_assert(kEffectEndFade > 0.f);
+    if (!(invincibleFade > 0.f || wingFade > 0.f || noHoleFade > 0.f)) return;
     for (const EffectSlot& slot : kEffectSlots) {
         float& fade = this->*slot.fade;
         if (fade >= kEffectEndFade) {
@@ -96,7 +100,8 @@ void GameLayer::stepSkyFade() {
 
 void GameLayer::stepHeartLost() {
     if (damageTimer < 1) {
-        heartLost->setVisible(false);
+        // Hidden already on all but the marker's last frame.
+        if (heartLost->isVisible()) heartLost->setVisible(false);
         return;
     }
     if (damageTimer == kDamageFrames) damagePos = runner->getPosition();

@@ -22,12 +22,14 @@ void GameLayer::scrollScenery(float dt) {
     // Holes are laid one window step beyond the rightmost window on screen.
     const float wrap = kWindowGap * float(kWindowCount);
     // Locals: the windows' stores could otherwise be taken to change the
-    // layer's speed and pick, which would be read and written every window.
+    // layer's speed, pick and list, which would be read again every window.
     const float step = runSpeed * dt;
+    const eng::RefPtr<eng::Sprite>* strip = windows.data();
+    const std::size_t count = windows.size();
     float rightmost = 0.f;
     int last = 0;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        eng::Sprite* window = windows[i].get();
+    for (std::size_t i = 0; i < count; ++i) {
+        eng::Sprite* window = strip[i].get();
         float x = window->getPositionX() - step;
         while (x < kWindowWrapX) x += wrap;
         window->setPositionX(x);

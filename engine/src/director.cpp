@@ -1,6 +1,7 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -287,7 +288,7 @@ void Director::exitAndRelease(Scene* scene) {
 }
 
 void Director::applyPendingScene() {
-    if (!pending_) return;
+    assert(pending_ && "step() calls this only with a scene pending");
     Scene* next = std::exchange(pending_, nullptr);
     if (transition_.active) {
         // A newer target during a fade takes the place of the incoming scene;
@@ -317,7 +318,7 @@ void Director::applyPendingScene() {
 }
 
 void Director::advanceTransition(float dt) {
-    if (!transition_.active) return;
+    assert(transition_.active && "step() calls this only during a fade");
     transition_.elapsed += double(dt);
     const double duration = double(transition_.duration);
     if (!transition_.swapped && transition_.elapsed + kTimeSlack >= duration * 0.5)
@@ -336,19 +337,20 @@ void Director::advanceTransition(float dt) {
 void Director::step(float dt) {
     if (!animating_) return;
     if (beforeInput_) beforeInput_();
-    dispatchInput();
+    // Most frames bring no input, no fade and no new scene: those tests are
+    // made here rather than behind a call each.
+    if (!queue_.empty()) dispatchInput();
     actions_->tick(dt);
     scheduler_->tick(dt);
-    advanceTransition(dt);
-    applyPendingScene();
+    if (transition_.active) advanceTransition(dt);
+    if (pending_) applyPendingScene();
     buildDrawList();
     ReleasePool::current().drain();
     ++frames_;
 }
 
 void Director::dispatchInput() {
-    // Most frames bring no input.
-    if (queue_.empty()) return;
+    assert(!queue_.empty() && "step() calls this only with input queued");
     if (transition_.active) {
         // Scenes in a fade take no input; what arrives meanwhile is dropped.
         queue_.clear();

@@ -35,12 +35,7 @@ ReleasePool::ReleasePool() {
     objects_.reserve(kPoolRoom);
 }
 
-ReleasePool& ReleasePool::current() {
-    static ReleasePool pool;
-    return pool;
-}
-
-void ReleasePool::drain() {
+void ReleasePool::drainObjects() {
     // Destructors may autorelease more objects; those go into the emptied
     // vector and are handled by the next round. Swapping two vectors keeps
     // both capacities, so a steady frame allocates nothing here.

@@ -95,6 +95,8 @@ std::size_t Scheduler::count() const {
 
 void Scheduler::tick(float dt) {
     assert(!impl_->ticking && "Scheduler::tick() is not reentrant");
+    // Nothing is marked removed while the list is empty: nothing to compact.
+    if (impl_->entries.empty()) return;
     impl_->ticking = true;
     // Entries added by callbacks lie past `n` and start next tick.
     const std::size_t n = impl_->entries.size();

@@ -297,6 +297,39 @@ TEST(ReleasePool, DrainsAtTheEndOfEveryFrame) {
     kept->release();
 }
 
+// A destructor that autoreleases (a node dropping a child it made) hands the
+// pool more work while it drains; and an empty frame must not leave the pool
+// skipping the next one.
+TEST(ReleasePool, DrainsWhatDrainingAutoreleasesAndEveryFrameAfterAnEmptyOne) {
+    Harness h;
+    h.run(eng::Scene::create());
+    struct Watched : Node {
+        int* deaths;
+        bool* inner;
+        Watched(int* d, bool* i) : deaths(d), inner(i) {}
+        ~Watched() override {
+            ++*deaths;
+            if (!inner) return;
+            *inner = true;
+            (new Watched(deaths, nullptr))->autorelease();
+        }
+    };
+    int deaths = 0;
+    bool madeInner = false;
+    (new Watched(&deaths, &madeInner))->autorelease();
+    h.step();
+    EXPECT_TRUE(madeInner);
+    EXPECT_EQ(deaths, 2) << "the object made while draining goes in the same frame";
+    EXPECT_EQ(eng::ReleasePool::current().size(), 0u);
+
+    h.step();  // nothing autoreleased
+    (new Watched(&deaths, nullptr))->autorelease();
+    EXPECT_EQ(eng::ReleasePool::current().size(), 1u);
+    h.step();
+    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(eng::ReleasePool::current().size(), 0u);
+}
+
 TEST(Engine, IsCurrentWhileAliveAndRestoresThePreviousOne) {
     EXPECT_FALSE(eng::Engine::exists());
     {

@@ -41,13 +41,21 @@ private:
 class ReleasePool {
 public:
     ReleasePool();
-    static ReleasePool& current();
+    static ReleasePool& current() {
+        static ReleasePool pool;
+        return pool;
+    }
     void add(Ref* object) { objects_.push_back(object); }
-    void drain();
+    // Most frames autorelease nothing: those pay one test, not a call.
+    void drain() {
+        if (!objects_.empty()) drainObjects();
+    }
     std::size_t size() const { return objects_.size(); }
     bool contains(const Ref* object) const;
 
 private:
+    void drainObjects();
+
     std::vector<Ref*> objects_;
 };
 
