@@ -307,13 +307,23 @@ std::vector<eng::SpriteFrame*> stripOfThreeFrames() {
     return frames;
 }
 
-TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
-    Stage s;
+// A sprite on the stage looping the strip at 0.1 s a frame.
+struct LoopingStrip {
+    eng::Sprite* sprite;
+    eng::Animate* animate;
+};
+LoopingStrip loopStripOfThreeFrames(Stage& s) {
     const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
     s.scene->addChild(sprite);
     auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.1f));
     sprite->runAction(eng::RepeatForever::create(animate));
+    return {sprite, animate};
+}
+
+TEST(Actions, AnimateShowsEachFrameForItsDelayAndLoops) {
+    Stage s;
+    const auto [sprite, animate] = loopStripOfThreeFrames(s);
 
     // frame index after n steps of 1/60 s: floor(n / 6) mod 3
     const int expected[][2] = {{1, 0}, {5, 0}, {6, 1}, {12, 2}, {17, 2}, {18, 0}, {24, 1}};
@@ -470,11 +480,7 @@ TEST(Actions, AnAnimateShowsTheSameFramesHoweverItIsStepped) {
 // frame; the next step shows the step's again.
 TEST(Actions, AStepAfterAnUpdateFromOutsideShowsTheStepsFrame) {
     Stage s;
-    const std::vector<eng::SpriteFrame*> frames = stripOfThreeFrames();
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frames[0]);
-    s.scene->addChild(sprite);
-    auto* animate = eng::Animate::create(eng::Animation::create(frames, 0.1f));
-    sprite->runAction(eng::RepeatForever::create(animate));
+    const auto [sprite, animate] = loopStripOfThreeFrames(s);
     s.h.step(2);
     animate->update(0.9f);
     EXPECT_EQ(sprite->getTextureRect().origin.x, 2.f);
