@@ -100,8 +100,10 @@ inline void visitChild(const Node* node, const DrawState& parent, DrawList& list
         visitShown(node, parent, list);
         return;
     }
-    const DrawState s = stateOf(node, parent);
+    // A node of a kind that draws nothing (a scene's camera) adds nothing.
     const bool clip = node->clipsChildren();
+    if (node->drawsNothing() && !clip) return;
+    const DrawState s = stateOf(node, parent);
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     node->draw(list, s.world, s.opacity, s.color);
     if (clip) list.popClip(node);
@@ -207,6 +209,13 @@ void visitShown(const Node* node, const DrawState& parent, DrawList& list) {
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
+    if (node->drawsNothing()) {
+        // Nothing of its own between the children below zero and the rest:
+        // all of them in order, without finding where zero falls.
+        visitChildren(children.data(), 0, count, count, s, list);
+        if (clip) list.popClip(node);
+        return;
+    }
     const std::size_t below = firstNotBelow(children);
     if (below != 0) visitChildren(children.data(), 0, below, count, s, list);
     std::size_t next = below;
