@@ -342,6 +342,7 @@ void Label::emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opa
     const KeptKey key{world.a, world.d, world.tx, world.ty, Color4B(color, opacity)};
     // Bit for bit: the same bits give the same vertices (a negative zero
     // among the translations could give others).
+    static_assert(sizeof key == 4 * sizeof(float) + sizeof(Color4B), "no padding to compare");
     const bool alike = keptKeySet_ && std::memcmp(&key, &keptKey_, sizeof key) == 0;
     if (alike && keptStored_ && list.keepsWithin(keptMinX_, keptMinY_, keptMaxX_, keptMaxY_)) {
         list.addTriangles(&texture, keptVertices_, this);
