@@ -101,8 +101,10 @@ inline void visitChild(const Node* node, const DrawState& parent, DrawList& list
         visitShown(node, parent, list);
         return;
     }
-    const DrawState s = stateOf(node, parent);
+    // A node of a kind that draws nothing (a scene's camera) adds nothing.
     const bool clip = node->clipsChildren();
+    if (node->drawsNothing() && !clip) return;
+    const DrawState s = stateOf(node, parent);
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     node->draw(list, s.world, s.opacity, s.color);
     if (clip) list.popClip(node);
@@ -127,15 +129,19 @@ bool isPlainSpriteLeaf(const Node* node) {
 // plain kind with no children of their own, drawn in one loop that calls
 // nothing. Draws from `i` on until a child is not one, or `end`; returns
 // where it stopped. The parent's state is copied in, so that the quads'
-// stores cannot be taken to overwrite it.
+// stores cannot be taken to overwrite it. A plain sprite with children
+// passes itself as `lead`: its own quad (drawn with the parent's state,
+// which is its own) opens the run its children continue.
 std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_t end,
-                          std::size_t count, const DrawState& parent, DrawList& list) {
+                          std::size_t count, const DrawState& parent, DrawList& list,
+                          const Sprite* lead) {
     const float pa = parent.world.a, pd = parent.world.d;
     const float ptx = parent.world.tx, pty = parent.world.ty;
     const std::uint8_t po = parent.opacity;
     const Color3B pc = parent.color;
     const bool cascadeOpacity = parent.cascadeOpacity, cascadeColor = parent.cascadeColor;
-    DrawList::RectRun run(list, end - i);
+    DrawList::RectRun run(list, end - i + (lead ? 1 : 0));
+    if (lead) lead->drawInto(run, pa, pd, ptx, pty, Color4B(pc, po));
     for (; i < end; ++i) {
         const Node* node = children[i];
         if (!isPlainSpriteLeaf(node)) break;
@@ -159,8 +165,9 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
 // the registers of the walk's other paths and keeps its state on the stack.
 [[gnu::noinline]] std::size_t drawSprites(const Node* const* children, std::size_t i,
                                           std::size_t end, std::size_t count,
-                                          const DrawState& parent, DrawList& list) {
-    return drawSpriteRun(children, i, end, count, parent, list);
+                                          const DrawState& parent, DrawList& list,
+                                          const Sprite* lead = nullptr) {
+    return drawSpriteRun(children, i, end, count, parent, list, lead);
 }
 
 // Children [i, end) in order.
@@ -203,19 +210,26 @@ void visitShown(const Node* node, const DrawState& parent, DrawList& list) {
     if (clip) list.pushClip(worldBounds(s.world, node->getContentSize()), node);
     const auto& children = node->getChildren();
     const std::size_t count = children.size();
+    if (node->drawsNothing()) {
+        // Nothing of its own between the children below zero and the rest:
+        // all of them in order, without finding where zero falls.
+        visitChildren(children.data(), 0, count, count, s, list);
+        if (clip) list.popClip(node);
+        return;
+    }
     const std::size_t below = firstNotBelow(children);
     if (below != 0) visitChildren(children.data(), 0, below, count, s, list);
+    std::size_t next = below;
     if (node->drawsAsPlainSprite()) {
         // A sprite with children: its quad as the leaf loop writes one,
-        // without the call through the vtable.
-        DrawList::RectRun run(list, 1);
-        static_cast<const Sprite*>(node)->drawInto(run, s.world.a, s.world.d, s.world.tx,
-                                                   s.world.ty, Color4B(s.color, s.opacity));
-        run.finish();
+        // without the call through the vtable, in one run with the leaf
+        // sprites that follow it.
+        next = drawSprites(children.data(), below, count, count, s, list,
+                           static_cast<const Sprite*>(node));
     } else {
         node->draw(list, s.world, s.opacity, s.color);
     }
-    if (below != count) visitChildren(children.data(), below, count, count, s, list);
+    if (next != count) visitChildren(children.data(), next, count, count, s, list);
     if (clip) list.popClip(node);
 }
 

@@ -1,7 +1,9 @@
 #include "engine/label.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -326,10 +328,51 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
     // redrawn for another label's glyphs) are checked here.
     if (drawnTexture_ && !isContentSizeStale() && drawnScale_ == labelRenderScale() &&
         drawnTexture_->revision() == drawnRevision_) {
-        emitQuads(list, world, opacity, color, *drawnTexture_);
+        if (drawnFromAtlas_)
+            emitAtlasQuads(list, world, opacity, color, *drawnTexture_);
+        else
+            emitQuads(list, world, opacity, color, *drawnTexture_);
         return;
     }
     drawChanged(list, world, opacity, color);
+}
+
+void Label::emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
+                           const Texture& texture) const {
+    const KeptKey key{world.a, world.d, world.tx, world.ty, Color4B(color, opacity)};
+    // Bit for bit: the same bits give the same vertices (a negative zero
+    // among the translations could give others).
+    static_assert(sizeof key == 4 * sizeof(float) + sizeof(Color4B), "no padding to compare");
+    const bool alike = keptKeySet_ && std::memcmp(&key, &keptKey_, sizeof key) == 0;
+    if (alike && keptStored_ && list.keepsWithin(keptMinX_, keptMinY_, keptMaxX_, keptMaxY_)) {
+        list.addTriangles(&texture, keptVertices_, this);
+        return;
+    }
+    const std::size_t first = list.vertices().size();
+    emitQuads(list, world, opacity, color, texture);
+    if (!alike) {
+        // A label that moves or fades copies nothing.
+        keptKey_ = key;
+        keptKeySet_ = true;
+        keptStored_ = false;
+        return;
+    }
+    if (keptStored_) return;  // partly culled this frame
+    const std::span<const DrawVertex> drawn = list.vertices().subspan(first);
+    // Some culled: not every vertex to keep. Nothing drawn: nothing to keep.
+    if (drawn.size() != quads_.size() * 6 || drawn.empty()) return;
+    keptVertices_.assign(drawn.begin(), drawn.end());
+    // The box the vertices lie in, from their own positions: wholly within
+    // the cull rectangle, no quad of them could be culled.
+    keptMinX_ = keptMaxX_ = drawn[0].pos.x;
+    keptMinY_ = keptMaxY_ = drawn[0].pos.y;
+    for (const DrawVertex& v : drawn) {
+        keptMinX_ = std::min(keptMinX_, v.pos.x);
+        keptMaxX_ = std::max(keptMaxX_, v.pos.x);
+        keptMinY_ = std::min(keptMinY_, v.pos.y);
+        keptMaxY_ = std::max(keptMaxY_, v.pos.y);
+    }
+    keptStored_ = true;
 }
 
 [[gnu::noinline]] void Label::drawChanged(DrawList& list, const Affine& world, std::uint8_t opacity,
@@ -366,6 +409,8 @@ void Label::rememberDrawn(const Texture& texture, float scale, bool fromAtlas) c
     drawnRevision_ = texture.revision();
     drawnScale_ = scale;
     drawnFromAtlas_ = fromAtlas;
+    keptKeySet_ = false;
+    keptStored_ = false;
 }
 
 bool Label::drawsFromAtlas() const {
@@ -434,6 +479,9 @@ void Label::makeGlyphQuads(float scale, const Texture& texture) const {
     outlineQuads_ = quads_.size();
     for (const PlacedGlyph& p : placed_) quad(p.glyph->fill, p.penX, p.baseY);
     quadsRevision_ = texture.revision();
+    // Room for their vertices now, when the quads take theirs, rather than
+    // in a later frame that would allocate nothing else.
+    keptVertices_.reserve(quads_.capacity() * 6);
 }
 
 void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opacity,

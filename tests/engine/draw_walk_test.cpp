@@ -59,7 +59,24 @@ void walk(const eng::Node* node, const Look& parent, eng::DrawList& list) {
         if (child->getLocalZOrder() >= 0) walk(child, look, list);
 }
 
-enum class Kind { Sprite, Label, ColorLayer, Layer, Node, Quad };
+// Draws nothing until told to: an override whose first draws add nothing is
+// still called every frame.
+class LateQuad : public QuadNode {
+public:
+    static LateQuad* create() {
+        auto* n = new LateQuad();
+        n->setContentSize(eng::Size(9, 5));
+        n->autorelease();
+        return n;
+    }
+    void draw(eng::DrawList& list, const eng::Affine& world, std::uint8_t opacity,
+              eng::Color3B color) const override {
+        if (drawing) QuadNode::draw(list, world, opacity, color);
+    }
+    bool drawing = false;
+};
+
+enum class Kind { Sprite, Label, ColorLayer, Layer, Node, Quad, LateQuad };
 
 struct NodeCase {
     const char* name;
@@ -89,6 +106,8 @@ eng::Node* make(const NodeCase& c) {
             return eng::Node::create();
         case Kind::Quad:
             return QuadNode::create(eng::Size(12, 7));
+        case Kind::LateQuad:
+            return LateQuad::create();
     }
     return nullptr;
 }
@@ -157,6 +176,14 @@ TEST(DrawWalk, ShortCutsDrawTheListThatThePlainWalkGives) {
         {"its sprite back on screen", 32, Kind::Sprite, 1, true, {-4700, 50}, one, 255, white, false, false},
         {"flipped parent above", 0, Kind::Sprite, 11, true, {320, 640}, {-2, -1}, 70, blue, true, true},
         {"its label", 34, Kind::Label, -1, true, {6, 6}, one, 255, white, false, false},
+        {"parent of a run", 0, Kind::Sprite, 12, true, {330, 600}, {1, 1.5f}, 180, tint, true, false},
+        {"its first sprite", 36, Kind::Sprite, 1, true, {4, 4}, one, 255, white, false, false},
+        {"its hidden sprite", 36, Kind::Sprite, 2, false, {8, 4}, one, 255, white, false, true},
+        {"its late quad", 36, Kind::LateQuad, 3, true, {12, 4}, one, 255, blue, false, false},
+        {"its sprite after the quad", 36, Kind::Sprite, 4, true, {16, 4}, {-1, 1}, 120, white, false, false},
+        {"late quad in the layer", 0, Kind::LateQuad, 13, true, {350, 650}, one, 200, tint, false, false},
+        {"container of a late quad", 0, Kind::Node, 14, true, {360, 660}, one, 255, white, true, false},
+        {"its late quad", 42, Kind::LateQuad, 0, true, {1, 1}, one, 255, white, false, false},
     };
     // clang-format on
     Harness h;
@@ -180,8 +207,10 @@ TEST(DrawWalk, ShortCutsDrawTheListThatThePlainWalkGives) {
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
         if (frame == 1)
-            for (std::size_t i = 0; i < nodes.size(); ++i)
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
                 if (cases[i].toggled) nodes[i]->setVisible(!cases[i].visible);
+                if (auto* late = dynamic_cast<LateQuad*>(nodes[i])) late->drawing = true;
+            }
         h.step();
         eng::DrawList want;
         const Vec2 o = h.director().getVisibleOrigin();
@@ -199,7 +228,8 @@ TEST(DrawWalk, ShortCutsDrawTheListThatThePlainWalkGives) {
             bool shown = true;
             for (int at = int(i); at >= 0; at = cases[at].parent)
                 shown = shown && nodes[std::size_t(at)]->isVisible();
-            const bool drawsItself = cases[i].kind != Kind::Layer && cases[i].kind != Kind::Node;
+            const bool drawsItself = cases[i].kind != Kind::Layer && cases[i].kind != Kind::Node &&
+                                     (cases[i].kind != Kind::LateQuad || frame == 1);
             const bool onScreen = cases[i].position.x != off.x;
             EXPECT_EQ(sources.count(nodes[i]), shown && drawsItself && onScreen ? 1u : 0u)
                 << cases[i].name;

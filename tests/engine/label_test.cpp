@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/all.h"
@@ -483,6 +484,102 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAgainAfterAChangeMatchesAFreshOne) {
                    before[i].color == after[i].color;
         EXPECT_FALSE(same);
     }
+}
+
+// An atlas label drawn as in its last two draws copies the vertices it kept
+// then: whatever the frames, its list must hold what a label made afresh in
+// that state draws.
+TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
+    constexpr float kSize = 23;  // design units; an atlas of its own
+    const std::string kCharacters = "0123456789 m";
+    const eng::Color4B kOutline(20, 30, 200, 255);
+    constexpr int kOutlineWidth = 2;  // design units
+    const eng::Color3B white(255, 255, 255), tint(200, 120, 40);
+    const eng::Affine base{1, 0, 0, 1, 30, 40}, moved{1, 0, 0, 1, 31.5f, 40},
+        flipped{1.5f, 0, 0, -1, 30, 300}, negativeZero{1, 0, 0, 1, -0.f, 40},
+        zero{1, 0, 0, 1, 0.f, 40}, off{1, 0, 0, 1, 5000, 40};
+    struct Frame {
+        const char* name;
+        eng::Affine world;
+        std::uint8_t opacity;
+        eng::Color3B color;
+        float cullRight;   // the cull rectangle's right edge; 0: no cull rectangle
+        const char* text;  // the label's text from this frame on; null: as it was
+    };
+    constexpr float kWide = 600, kCutting = 50;  // design units
+    const Frame frames[] = {
+        {"first", base, 255, white, kWide, nullptr},
+        {"second alike, kept", base, 255, white, kWide, nullptr},
+        {"third alike, copied", base, 255, white, kWide, nullptr},
+        {"glyphs cut off by the cull rectangle", base, 255, white, kCutting, nullptr},
+        {"whole again", base, 255, white, kWide, nullptr},
+        {"no cull rectangle", base, 255, white, 0, nullptr},
+        {"moved", moved, 255, white, kWide, nullptr},
+        {"moved, kept", moved, 255, white, kWide, nullptr},
+        {"moved, copied", moved, 255, white, kWide, nullptr},
+        {"fainter", moved, 120, white, kWide, nullptr},
+        {"tinted", moved, 120, tint, kWide, nullptr},
+        {"tinted, kept", moved, 120, tint, kWide, nullptr},
+        {"tinted, copied", moved, 120, tint, kWide, nullptr},
+        {"scaled and flipped", flipped, 255, white, kWide, nullptr},
+        {"scaled and flipped, kept", flipped, 255, white, kWide, nullptr},
+        {"scaled and flipped, copied", flipped, 255, white, kWide, nullptr},
+        {"at zero", zero, 255, white, kWide, nullptr},
+        {"at zero, kept", zero, 255, white, kWide, nullptr},
+        {"at negative zero", negativeZero, 255, white, kWide, nullptr},
+        {"at negative zero, kept", negativeZero, 255, white, kWide, nullptr},
+        {"at zero again", zero, 255, white, kWide, nullptr},
+        {"another text", base, 255, white, kWide, "7 m 90"},
+        {"another text, kept", base, 255, white, kWide, nullptr},
+        {"another text, copied", base, 255, white, kWide, nullptr},
+        {"wholly off screen", off, 255, white, kWide, nullptr},
+        {"wholly off screen, alike", off, 255, white, kWide, nullptr},
+        {"wholly off screen, alike again", off, 255, white, kWide, nullptr},
+        {"back", base, 255, white, kWide, nullptr},
+        {"back, kept", base, 255, white, kWide, nullptr},
+        {"back, copied", base, 255, white, kWide, nullptr},
+    };
+    auto styled = [&](const std::string& text) {
+        Label* l = make(text, kSize);
+        l->enableOutline(kOutline, kOutlineWidth);
+        l->useGlyphAtlas(kCharacters);
+        return l;
+    };
+    std::string text = "12 m";
+    Label* label = styled(text);
+    std::size_t whole = 0;  // vertices of the whole label, from the first frame
+    bool cut = false;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        if (f.text) label->setString(text = f.text);
+        auto draw = [&](const Label* l, eng::DrawList& list) {
+            if (f.cullRight > 0) list.setCullRect(eng::Rect(0, 0, f.cullRight, 1000));
+            l->draw(list, f.world, f.opacity, f.color);
+        };
+        eng::DrawList got, want;
+        draw(label, got);
+        draw(styled(text), want);
+        ASSERT_EQ(got.commands().size(), want.commands().size());
+        ASSERT_EQ(got.vertices().size(), want.vertices().size());
+        for (std::size_t i = 0; i < got.commands().size(); ++i) {
+            EXPECT_EQ(got.commands()[i].texture, want.commands()[i].texture);
+            EXPECT_EQ(got.commands()[i].firstVertex, want.commands()[i].firstVertex);
+            EXPECT_EQ(got.commands()[i].vertexCount, want.commands()[i].vertexCount);
+            EXPECT_EQ(got.commands()[i].source, label);
+        }
+        for (std::size_t i = 0; i < got.vertices().size(); ++i) {
+            SCOPED_TRACE(i);
+            const eng::DrawVertex &g = got.vertices()[i], &w = want.vertices()[i];
+            EXPECT_EQ(std::memcmp(&g.pos, &w.pos, sizeof g.pos), 0);
+            EXPECT_EQ(std::memcmp(&g.uv, &w.uv, sizeof g.uv), 0);
+            EXPECT_EQ(g.color, w.color);
+        }
+        if (whole == 0) whole = want.vertices().size();
+        if (f.cullRight == kCutting)
+            cut = !want.vertices().empty() && want.vertices().size() < whole;
+    }
+    // The cutting frame left some glyphs out and kept others, as it is meant to.
+    EXPECT_TRUE(cut);
 }
 
 // A label drawn from its own picture reuses it between frames; after each

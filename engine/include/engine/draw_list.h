@@ -66,6 +66,11 @@ public:
         culling_ = true;
     }
     void clearCullRect() { culling_ = false; }
+    // Whether nothing lying within this world box would be culled.
+    bool keepsWithin(float minX, float minY, float maxX, float maxY) const {
+        return !culling_ ||
+               (minX >= cullMinX_ && maxX <= cullMaxX_ && minY >= cullMinY_ && maxY <= cullMaxY_);
+    }
     // A textured quad: corners in world space in the order bottom-left,
     // bottom-right, top-right, top-left; uv likewise.
     void addQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uv[4], Color4B color,
@@ -78,6 +83,10 @@ public:
     void addRect(const Texture* texture, const Affine& world, float x0, float y0, float x1,
                  float y1, const Vec2 uv[4], Color4B color, const Node* source);
     void addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Node* source);
+    // Triangles as they are, under one command (none when empty): what an
+    // earlier frame's list held, kept by the node that drew it.
+    void addTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
+                      const Node* source);
     void pushClip(Rect worldRect, const Node* source);
     void popClip(const Node* source);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_list.h"
 #include "engine/node.h"
 #include "engine/texture.h"
 
@@ -123,6 +124,10 @@ private:
     // picture), tinted and placed by this draw's arguments.
     void emitQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
                    const Texture& texture) const;
+    // A repeat draw from the atlas: the kept vertices when this draw's
+    // transform and tint are the last one's, else emitQuads().
+    void emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
+                        const Texture& texture) const;
     // A draw after a change: out of line, so that a draw as in the last
     // frame saves and restores no more registers than its quads need.
     void drawChanged(DrawList& list, const Affine& world, std::uint8_t opacity,
@@ -134,6 +139,19 @@ private:
     mutable std::uint64_t drawnRevision_ = 0;
     mutable float drawnScale_ = 0.f;
     mutable bool drawnFromAtlas_ = false;
+    // What a repeat draw of the atlas's glyphs was placed and tinted by, and
+    // once a second one alike has drawn them all, their vertices and the
+    // world box they lie in: a third alike copies them. Forgotten by every
+    // draw after a change.
+    struct KeptKey {
+        float a, d, tx, ty;
+        Color4B tint;
+    };
+    mutable KeptKey keptKey_{};
+    mutable bool keptKeySet_ = false;
+    mutable bool keptStored_ = false;
+    mutable float keptMinX_ = 0.f, keptMinY_ = 0.f, keptMaxX_ = 0.f, keptMaxY_ = 0.f;
+    mutable std::vector<DrawVertex> keptVertices_;
     Color4B textColor_{255, 255, 255, 255};
     Color4B outlineColor_{0, 0, 0, 255};
     mutable Rect textRect_;

@@ -190,9 +190,16 @@ public:
     // ---- drawing ---------------------------------------------------------------------
     // Appends this node's own draw commands (not its children's). `world` is
     // node space -> world space, axis-aligned as every node's transform is;
-    // `opacity` and `color` are the displayed ones.
+    // `opacity` and `color` are the displayed ones. This one draws nothing,
+    // and notes so: the draw-list build then neither calls it again for the
+    // node nor finds its place among the children (a container's, every
+    // frame). An override must not call it.
     virtual void draw(DrawList& /*list*/, const Affine& /*world*/, std::uint8_t /*opacity*/,
-                      Color3B /*color*/) const {}
+                      Color3B /*color*/) const {
+        drawsNothing_ = true;
+    }
+    // Whether draw() is Node's own, as a call of it has shown (false until then).
+    bool drawsNothing() const { return drawsNothing_; }
     // Whether children are clipped to this node's rectangle (scroll views).
     bool clipsChildren() const { return clipsChildren_; }
     // Whether draw() is the plain Sprite's, which the draw-list build then
@@ -263,6 +270,7 @@ private:
     mutable bool contentSizeStale_ : 1 = false;
     bool clipsChildren_ : 1 = false;
     bool plainSpriteDraw_ : 1 = false;
+    mutable bool drawsNothing_ : 1 = false;
     // Right before the position, which an action's step reads with it.
     bool running_ = false;
     Vec2 position_;
