@@ -239,6 +239,9 @@ void ActionManager::tick(float dt) {
         const Entry e{entries_[i].action, entries_[i].target, entries_[i].body, entries_[i].move};
         if (!e.action || !e.target->isRunning()) continue;
         if (e.move && PartStepper::stepMidMove(e.body, e.move, dt)) continue;
+        // A repeated animation's body is the Animate (which never calls out),
+        // whose move stays null.
+        if (e.body && PartStepper::stepMidAnimate(e.body, dt)) continue;
         const bool repeat = e.action->shape_ == Action::Shape::Repeat;
         if (!e.action->callsOut_) {
             stepAction(e.action, repeat, dt);

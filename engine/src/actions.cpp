@@ -188,11 +188,7 @@ void Animate::restartOn(Node* target) {
 }
 
 void Animate::update(float t) {
-    if (frameCount_ == 0 || !target_) return;
-    const int index = std::clamp(int(t * float(frameCount_)), 0, frameCount_ - 1);
-    if (index == current_) return;
-    current_ = index;
-    if (sprite_) sprite_->setSpriteFrame(frames_[index]);
+    PartStepper::showFrameAt(this, t);
 }
 
 // ---- Sequence ----------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 #pragma once
 // How the manager, sequences and repeats drive an action's parts: by direct
 // calls, as every part steps either the plain way or a sequence's.
+#include <algorithm>
+
 #include "engine/actions.h"
 #include "engine/node.h"
+#include "engine/sprite.h"
 
 namespace eng {
 
@@ -57,6 +60,28 @@ struct PartStepper {
         return true;
     }
 
+    // A looping animation's frame: the repeat's body, an Animate that does
+    // not reach its end with dt more. Does what RepeatForever::step would
+    // (which then has nothing to restart) and returns true; leaves
+    // everything untouched and returns false otherwise.
+    [[gnu::always_inline]] static bool stepMidAnimate(FiniteAction* body, float dt) {
+        if (body->shape_ != Action::Shape::Animate) return false;
+        auto* animate = static_cast<Animate*>(body);
+        if (!(animate->elapsed_ + double(dt) < double(animate->duration_))) return false;
+        showFrameAt(animate, animate->progress(dt));
+        return true;
+    }
+
+    // Animate::update(), inline where a repeat or the manager steps it.
+    static void showFrameAt(Animate* animate, float t) {
+        const int count = animate->frameCount_;
+        if (count == 0 || !animate->target_) return;
+        const int index = std::clamp(int(t * float(count)), 0, count - 1);
+        if (index == animate->current_) return;
+        animate->current_ = index;
+        if (animate->sprite_) animate->sprite_->setSpriteFrame(animate->frames_[index]);
+    }
+
     // MoveBy::update(), inline where almost every frame's move is made.
     static void moveAlong(MoveBy* move, float t) {
         Node* target = move->target_;
@@ -96,7 +121,7 @@ inline void PartStepper::step(FiniteAction* part, float dt) {
         }
         case Action::Shape::Animate: {
             auto* animate = static_cast<Animate*>(part);
-            animate->Animate::update(animate->progress(dt));
+            showFrameAt(animate, animate->progress(dt));
             break;
         }
         default:
