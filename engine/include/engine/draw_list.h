@@ -4,6 +4,7 @@
 // quads carry their texture; solid shapes have none. Clip commands bracket
 // the commands they clip. Vectors keep their capacity between frames so a
 // steady frame allocates nothing.
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -232,7 +233,7 @@ public:
         list.makeRoomForQuads(quads);
         vertex_ = list.vertices_.data() + list.vertexCount_;
         command_ = list.commands_.data() + list.commandCount_;
-        firstVertex_ = static_cast<std::uint32_t>(list.vertexCount_);
+        span_ = packed({static_cast<std::uint32_t>(list.vertexCount_), 6});
         culling_ = list.culling_;
         cullMin_ = Lanes{list.cullMinX_, list.cullMinY_, 0.f, 0.f};
         cullMax_ = Lanes{list.cullMaxX_, list.cullMaxY_, 0.f, 0.f};
@@ -253,8 +254,14 @@ public:
              const Node* source) {
         assert(command_ != roomEnd_);
         if (!putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color)) return;
-        writeTriangles(*command_, texture, source, firstVertex_, 6);
-        firstVertex_ += 6;
+        DrawCommand& cmd = *command_;
+        cmd.type = DrawCommand::Type::Triangles;
+        cmd.texture = texture;
+        std::memcpy(reinterpret_cast<char*>(&cmd) + offsetof(DrawCommand, firstVertex), &span_,
+                    sizeof span_);
+        cmd.clip = Rect();
+        cmd.source = source;
+        span_ += packed({6, 0});  // on to the next quad's vertices
         ++command_;
     }
     // add()'s vertices without a command of their own: finishShared() gives
@@ -266,9 +273,10 @@ public:
         putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color);
     }
     void finishShared(const Texture* texture, const Node* source) {
-        const auto count = std::uint32_t(vertex_ - (list_.vertices_.data() + firstVertex_));
+        const std::uint32_t first = std::bit_cast<VertexSpan>(span_).first;
+        const auto count = std::uint32_t(vertex_ - (list_.vertices_.data() + first));
         if (count != 0) {
-            writeTriangles(*command_, texture, source, firstVertex_, count);
+            writeTriangles(*command_, texture, source, first, count);
             ++command_;
         }
         finish();
@@ -291,8 +299,11 @@ private:
             const Lanes low = swapped < edges ? swapped : edges;
             const Lanes high = edges < swapped ? swapped : edges;
             const LaneMask out = (high < cullMin_) | (low > cullMax_);
-            // One branch, not four: nearly every quad is kept.
-            if (out[0] | out[1]) return false;
+            // Lanes 0 and 1 read as one word: one test and one branch, not
+            // four, for a quad nearly always kept.
+            std::uint64_t outXY;
+            std::memcpy(&outXY, &out, sizeof outXY);
+            if (outXY != 0) return false;
         }
         static_assert(sizeof(Lanes) == 2 * sizeof(Vec2) &&
                       offsetof(DrawVertex, uv) == sizeof(Vec2));
@@ -314,10 +325,22 @@ private:
         vertex_ += 6;
         return true;
     }
+    // A command's firstVertex and vertexCount as it lays them out, kept in
+    // one word so that add() stores them at once. The first never reaches
+    // 2^32, so a sum of spans carries nothing into the count.
+    struct VertexSpan {
+        std::uint32_t first, count;
+    };
+    static_assert(offsetof(DrawCommand, vertexCount) ==
+                      offsetof(DrawCommand, firstVertex) + sizeof(std::uint32_t) &&
+                  sizeof(VertexSpan) == sizeof(std::uint64_t));
+    static constexpr std::uint64_t packed(VertexSpan span) {
+        return std::bit_cast<std::uint64_t>(span);
+    }
     DrawList& list_;
     DrawVertex* vertex_;
     DrawCommand* command_;
-    std::uint32_t firstVertex_;
+    std::uint64_t span_;  // the next quad's command's VertexSpan
     bool culling_;
     Lanes cullMin_, cullMax_;     // lanes 0 and 1: the cull rectangle's x and y
     const DrawCommand* roomEnd_;  // past the last command there is room for
