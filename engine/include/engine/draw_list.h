@@ -229,6 +229,8 @@ class DrawList::RectRun {
     using LaneMask = std::int32_t __attribute__((vector_size(16)));
 
 public:
+    // A node-space rectangle's edges x0, y0, x1, y1 in one register.
+    using Box = Lanes;
     RectRun(DrawList& list, std::size_t quads) : list_(list) {
         list.makeRoomForQuads(quads);
         vertex_ = list.vertices_.data() + list.vertexCount_;
@@ -252,8 +254,13 @@ public:
     void add(const Texture* texture, float a, float d, float tx, float ty, float x0, float y0,
              float x1, float y1, const float uv[4], bool crossed, Color4B color,
              const Node* source) {
+        add(texture, a, d, tx, ty, Box{x0, y0, x1, y1}, uv, crossed, color, source);
+    }
+    // The same, the rectangle's edges in a register as they were worked out.
+    void add(const Texture* texture, float a, float d, float tx, float ty, Box box,
+             const float uv[4], bool crossed, Color4B color, const Node* source) {
         assert(command_ != roomEnd_);
-        if (!putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color)) return;
+        if (!putQuad(a, d, tx, ty, box, uv, crossed, color)) return;
         DrawCommand& cmd = *command_;
         cmd.type = DrawCommand::Type::Triangles;
         cmd.texture = texture;
@@ -270,7 +277,7 @@ public:
     // either this or add(), not both.
     void addShared(float a, float d, float tx, float ty, float x0, float y0, float x1, float y1,
                    const float uv[4], bool crossed, Color4B color) {
-        putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color);
+        putQuad(a, d, tx, ty, Box{x0, y0, x1, y1}, uv, crossed, color);
     }
     void finishShared(const Texture* texture, const Node* source) {
         const std::uint32_t first = std::bit_cast<VertexSpan>(span_).first;
@@ -288,10 +295,10 @@ public:
 
 private:
     // The quad's six vertices, unless it is culled; whether it was kept.
-    bool putQuad(float a, float d, float tx, float ty, float x0, float y0, float x1, float y1,
-                 const float uv[4], bool crossed, Color4B color) {
+    bool putQuad(float a, float d, float tx, float ty, Box box, const float uv[4], bool crossed,
+                 Color4B color) {
         // left, bottom, right, top
-        const Lanes edges = Lanes{x0, y0, x1, y1} * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
+        const Lanes edges = box * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
         if (culling_) {
             // culledSpans(): lanes 0 and 1 of `low` and `high` hold the x and
             // y spans' ends, each picked by the same comparison.
