@@ -237,5 +237,98 @@ TEST(DrawWalk, ShortCutsDrawTheListThatThePlainWalkGives) {
     }
 }
 
+// A layer's sprites are drawn by one loop that fetches siblings ahead and
+// works out an unflipped sprite's edges in registers: whichever way a run
+// starts, is broken or ends, around where the look-ahead stops too, and
+// whatever its frames (trimmed, turned, flipped either way), the list is the
+// plain walk's.
+struct RowCase {
+    const char* name;
+    int count;       // children of the row
+    int breakAt;     // a child that is not a plain sprite; -1: none
+    int hiddenAt;    // a hidden sprite; -1: none
+    bool spriteRow;  // the row is itself a sprite, whose quad opens the run
+    bool cascadeOpacity, cascadeColor;
+};
+
+eng::DrawList plainWalkOf(Harness& h, const eng::Scene* scene) {
+    eng::DrawList want;
+    const Vec2 o = h.director().getVisibleOrigin();
+    const eng::Size v = h.director().getVisibleSize();
+    want.setCullRect(eng::Rect(o.x - kCullMargin, o.y - kCullMargin, v.width + 2 * kCullMargin,
+                               v.height + 2 * kCullMargin));
+    walk(scene, Look{eng::Affine{}, 255, eng::Color3B(255, 255, 255), false, false}, want);
+    return want;
+}
+
+TEST(DrawWalk, ARowOfSpritesDrawsThePlainWalksList) {
+    // The look-ahead is eight siblings: rows shorter, as long and longer, and
+    // breaks and hidden sprites on either side of where it stops.
+    const RowCase cases[] = {
+        {"one sprite", 1, -1, -1, false, false, false},
+        {"shorter than the look-ahead", 5, -1, -1, false, false, false},
+        {"as long as the look-ahead", 8, -1, -1, false, false, false},
+        {"one longer", 9, -1, -1, false, true, false},
+        {"a long row", 20, -1, -1, false, false, true},
+        {"broken early", 20, 3, -1, false, true, true},
+        {"broken where the look-ahead stops", 20, 12, -1, false, false, false},
+        {"broken just before it stops", 20, 11, -1, false, false, false},
+        {"broken past it", 20, 16, -1, false, true, false},
+        {"broken at the last child", 20, 19, -1, false, false, false},
+        {"broken at the first", 20, 0, -1, false, false, false},
+        {"hidden where the look-ahead stops", 20, -1, 12, false, false, false},
+        {"hidden just before it stops", 20, -1, 11, false, false, true},
+        {"hidden first and broken past", 20, 14, 0, false, false, false},
+        {"a sprite opening its row", 20, -1, -1, true, true, true},
+        {"a sprite opening a short row", 4, -1, 2, true, true, false},
+        {"a sprite opening a broken row", 20, 12, 5, true, false, true},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        eng::Scene* scene = eng::Scene::create();
+        eng::Node* row =
+            c.spriteRow ? static_cast<eng::Node*>(eng::Sprite::createWithTexture(squareTexture()))
+                        : eng::Layer::create();
+        row->setPosition(Vec2(40, 60));
+        row->setScaleX(1.5f);
+        row->setScaleY(-0.75f);
+        row->setOpacity(150);
+        row->setColor(eng::Color3B(200, 120, 40));
+        row->setCascadeOpacityEnabled(c.cascadeOpacity);
+        row->setCascadeColorEnabled(c.cascadeColor);
+        scene->addChild(row);
+        for (int i = 0; i < c.count; ++i) {
+            eng::Node* child = nullptr;
+            if (i == c.breakAt) {
+                child = QuadNode::create(eng::Size(5, 3));
+            } else {
+                // Trimmed out of a wider box, off centre, and every few turned
+                // in its texture; flipped neither way, across, up, or both.
+                eng::SpriteFrame* frame = eng::SpriteFrame::create(
+                    squareTexture(), eng::Rect(1, 0, 4, 3), Vec2(0.5f * float(i % 3), -0.25f),
+                    eng::Size(7, 5), "trimmed", i % 5 == 2);
+                eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frame);
+                sprite->setFlippedX(i % 2 == 1);
+                sprite->setFlippedY(i % 4 >= 2);
+                child = sprite;
+            }
+            child->setPosition(Vec2(float(7 * i), float(-5 * (i % 4))));
+            child->setScaleX(i % 3 == 0 ? -1.f : 1.f);
+            child->setOpacity(std::uint8_t(250 - 9 * i));
+            child->setColor(eng::Color3B(std::uint8_t(60 + 8 * i), 200, std::uint8_t(255 - 4 * i)));
+            child->setVisible(i != c.hiddenAt);
+            row->addChild(child, i);
+        }
+        h.run(scene);
+        expectSameList(h.drawList(), plainWalkOf(h, scene));
+        // Every visible child came out, each its own command.
+        std::set<const eng::Node*> sources;
+        for (const eng::DrawCommand& cmd : h.drawList().commands()) sources.insert(cmd.source);
+        for (const eng::Node* child : row->getChildren())
+            EXPECT_EQ(sources.count(child), child->isVisible() ? 1u : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace tvx::test

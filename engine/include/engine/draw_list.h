@@ -4,6 +4,7 @@
 // quads carry their texture; solid shapes have none. Clip commands bracket
 // the commands they clip. Vectors keep their capacity between frames so a
 // steady frame allocates nothing.
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -228,11 +229,13 @@ class DrawList::RectRun {
     using LaneMask = std::int32_t __attribute__((vector_size(16)));
 
 public:
+    // A node-space rectangle's edges x0, y0, x1, y1 in one register.
+    using Box = Lanes;
     RectRun(DrawList& list, std::size_t quads) : list_(list) {
         list.makeRoomForQuads(quads);
         vertex_ = list.vertices_.data() + list.vertexCount_;
         command_ = list.commands_.data() + list.commandCount_;
-        firstVertex_ = static_cast<std::uint32_t>(list.vertexCount_);
+        span_ = packed({static_cast<std::uint32_t>(list.vertexCount_), 6});
         culling_ = list.culling_;
         cullMin_ = Lanes{list.cullMinX_, list.cullMinY_, 0.f, 0.f};
         cullMax_ = Lanes{list.cullMaxX_, list.cullMaxY_, 0.f, 0.f};
@@ -251,10 +254,21 @@ public:
     void add(const Texture* texture, float a, float d, float tx, float ty, float x0, float y0,
              float x1, float y1, const float uv[4], bool crossed, Color4B color,
              const Node* source) {
+        add(texture, a, d, tx, ty, Box{x0, y0, x1, y1}, uv, crossed, color, source);
+    }
+    // The same, the rectangle's edges in a register as they were worked out.
+    void add(const Texture* texture, float a, float d, float tx, float ty, Box box,
+             const float uv[4], bool crossed, Color4B color, const Node* source) {
         assert(command_ != roomEnd_);
-        if (!putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color)) return;
-        writeTriangles(*command_, texture, source, firstVertex_, 6);
-        firstVertex_ += 6;
+        if (!putQuad(a, d, tx, ty, box, uv, crossed, color)) return;
+        DrawCommand& cmd = *command_;
+        cmd.type = DrawCommand::Type::Triangles;
+        cmd.texture = texture;
+        std::memcpy(reinterpret_cast<char*>(&cmd) + offsetof(DrawCommand, firstVertex), &span_,
+                    sizeof span_);
+        cmd.clip = Rect();
+        cmd.source = source;
+        span_ += packed({6, 0});  // on to the next quad's vertices
         ++command_;
     }
     // add()'s vertices without a command of their own: finishShared() gives
@@ -263,12 +277,13 @@ public:
     // either this or add(), not both.
     void addShared(float a, float d, float tx, float ty, float x0, float y0, float x1, float y1,
                    const float uv[4], bool crossed, Color4B color) {
-        putQuad(a, d, tx, ty, x0, y0, x1, y1, uv, crossed, color);
+        putQuad(a, d, tx, ty, Box{x0, y0, x1, y1}, uv, crossed, color);
     }
     void finishShared(const Texture* texture, const Node* source) {
-        const auto count = std::uint32_t(vertex_ - (list_.vertices_.data() + firstVertex_));
+        const std::uint32_t first = std::bit_cast<VertexSpan>(span_).first;
+        const auto count = std::uint32_t(vertex_ - (list_.vertices_.data() + first));
         if (count != 0) {
-            writeTriangles(*command_, texture, source, firstVertex_, count);
+            writeTriangles(*command_, texture, source, first, count);
             ++command_;
         }
         finish();
@@ -280,10 +295,10 @@ public:
 
 private:
     // The quad's six vertices, unless it is culled; whether it was kept.
-    bool putQuad(float a, float d, float tx, float ty, float x0, float y0, float x1, float y1,
-                 const float uv[4], bool crossed, Color4B color) {
+    bool putQuad(float a, float d, float tx, float ty, Box box, const float uv[4], bool crossed,
+                 Color4B color) {
         // left, bottom, right, top
-        const Lanes edges = Lanes{x0, y0, x1, y1} * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
+        const Lanes edges = box * Lanes{a, d, a, d} + Lanes{tx, ty, tx, ty};
         if (culling_) {
             // culledSpans(): lanes 0 and 1 of `low` and `high` hold the x and
             // y spans' ends, each picked by the same comparison.
@@ -291,8 +306,11 @@ private:
             const Lanes low = swapped < edges ? swapped : edges;
             const Lanes high = edges < swapped ? swapped : edges;
             const LaneMask out = (high < cullMin_) | (low > cullMax_);
-            // One branch, not four: nearly every quad is kept.
-            if (out[0] | out[1]) return false;
+            // Lanes 0 and 1 read as one word: one test and one branch, not
+            // four, for a quad nearly always kept.
+            std::uint64_t outXY;
+            std::memcpy(&outXY, &out, sizeof outXY);
+            if (outXY != 0) return false;
         }
         static_assert(sizeof(Lanes) == 2 * sizeof(Vec2) &&
                       offsetof(DrawVertex, uv) == sizeof(Vec2));
@@ -314,10 +332,22 @@ private:
         vertex_ += 6;
         return true;
     }
+    // A command's firstVertex and vertexCount as it lays them out, kept in
+    // one word so that add() stores them at once. The first never reaches
+    // 2^32, so a sum of spans carries nothing into the count.
+    struct VertexSpan {
+        std::uint32_t first, count;
+    };
+    static_assert(offsetof(DrawCommand, vertexCount) ==
+                      offsetof(DrawCommand, firstVertex) + sizeof(std::uint32_t) &&
+                  sizeof(VertexSpan) == sizeof(std::uint64_t));
+    static constexpr std::uint64_t packed(VertexSpan span) {
+        return std::bit_cast<std::uint64_t>(span);
+    }
     DrawList& list_;
     DrawVertex* vertex_;
     DrawCommand* command_;
-    std::uint32_t firstVertex_;
+    std::uint64_t span_;  // the next quad's command's VertexSpan
     bool culling_;
     Lanes cullMin_, cullMax_;     // lanes 0 and 1: the cull rectangle's x and y
     const DrawCommand* roomEnd_;  // past the last command there is room for
