@@ -4,7 +4,6 @@
 // quads carry their texture; solid shapes have none. Clip commands bracket
 // the commands they clip. Vectors keep their capacity between frames so a
 // steady frame allocates nothing.
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -280,7 +279,7 @@ public:
         putQuad(a, d, tx, ty, Box{x0, y0, x1, y1}, uv, crossed, color);
     }
     void finishShared(const Texture* texture, const Node* source) {
-        const std::uint32_t first = std::bit_cast<VertexSpan>(span_).first;
+        const std::uint32_t first = unpacked(span_).first;
         const auto count = std::uint32_t(vertex_ - (list_.vertices_.data() + first));
         if (count != 0) {
             writeTriangles(*command_, texture, source, first, count);
@@ -341,8 +340,16 @@ private:
     static_assert(offsetof(DrawCommand, vertexCount) ==
                       offsetof(DrawCommand, firstVertex) + sizeof(std::uint32_t) &&
                   sizeof(VertexSpan) == sizeof(std::uint64_t));
-    static constexpr std::uint64_t packed(VertexSpan span) {
-        return std::bit_cast<std::uint64_t>(span);
+    // By memcpy: the browser build's standard library has no std::bit_cast.
+    static std::uint64_t packed(VertexSpan span) {
+        std::uint64_t word;
+        std::memcpy(&word, &span, sizeof word);
+        return word;
+    }
+    static VertexSpan unpacked(std::uint64_t word) {
+        VertexSpan span;
+        std::memcpy(&span, &word, sizeof span);
+        return span;
     }
     DrawList& list_;
     DrawVertex* vertex_;
