@@ -8,7 +8,25 @@
 #include "image_source.h"
 
 namespace eng {
+
 namespace {
+
+// The bottom-left and top-right corners' (u, v) of an upright image's
+// rectangle in its texture, unflipped. A corner's u follows one image axis
+// and its v the other, so these two give the other two (Sprite::cornerUv).
+void unflippedCorners(Texture* texture, Rect rect, bool rotated, float corners[4]) {
+    ImageSource src;
+    src.texture = texture;
+    src.rect = rect;
+    src.rotated = rotated;
+    const float w = rect.size.width, h = rect.size.height;
+    const Vec2 bl = imageUv(src, 0, h), tr = imageUv(src, w, 0);
+    assert(imageUv(src, w, h) == (rotated ? Vec2(bl.x, tr.y) : Vec2(tr.x, bl.y)));
+    corners[0] = bl.x;
+    corners[1] = bl.y;
+    corners[2] = tr.x;
+    corners[3] = tr.y;
+}
 
 template <class T>
 T* finish(T* node, bool ok) {
@@ -106,28 +124,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 void Sprite::takeFrameUv(const SpriteFrame& frame) {
     const std::uint64_t revision = texture_->revision();
     if (frame.uvRevision_ != revision) {
-        ImageSource src;
-        src.texture = texture_;
-        src.rect = frame.rect();
-        src.rotated = frame.isRotated();
-        const Vec2 bl = imageUv(src, 0, src.rect.size.height);
-        const Vec2 tr = imageUv(src, src.rect.size.width, 0);
-        frame.uvCorners_[0] = bl.x;
-        frame.uvCorners_[1] = bl.y;
-        frame.uvCorners_[2] = tr.x;
-        frame.uvCorners_[3] = tr.y;
+        unflippedCorners(texture_, frame.rect(), frame.isRotated(), frame.uvCorners_);
         frame.uvRevision_ = revision;
     }
-    // A flip exchanges the two corners' coordinate along the mirrored image
-    // axis: u follows the image's x and v its y, or the other way round in a
-    // rotated frame.
-    const bool swapU = rotated_ ? flipY_ : flipX_;
-    const bool swapV = rotated_ ? flipX_ : flipY_;
-    const float* c = frame.uvCorners_;
-    uvCorners_[0] = c[swapU ? 2 : 0];
-    uvCorners_[1] = c[swapV ? 3 : 1];
-    uvCorners_[2] = c[swapU ? 0 : 2];
-    uvCorners_[3] = c[swapV ? 1 : 3];
+    setFlippedCorners(frame.uvCorners_);
     uvRevision_ = revision;
 }
 
@@ -148,35 +148,22 @@ void Sprite::setTextureRect(Rect rect) {
 }
 
 void Sprite::updateUv() const {
-    const float w = textureRect_.size.width, h = textureRect_.size.height;
-    ImageSource src;
-    src.texture = texture_;
-    src.rect = textureRect_;
-    src.rotated = rotated_;
-    // Image corners (origin top-left, y down) in quad order BL, BR, TR, TL.
-    Vec2 uv[4];
-    uv[0] = imageUv(src, 0, h);
-    uv[1] = imageUv(src, w, h);
-    uv[2] = imageUv(src, w, 0);
-    uv[3] = imageUv(src, 0, 0);
-    if (flipX_) {
-        std::swap(uv[0], uv[1]);
-        std::swap(uv[2], uv[3]);
-    }
-    if (flipY_) {
-        std::swap(uv[0], uv[3]);
-        std::swap(uv[1], uv[2]);
-    }
-    uvCorners_[0] = uv[0].x;
-    uvCorners_[1] = uv[0].y;
-    uvCorners_[2] = uv[2].x;
-    uvCorners_[3] = uv[2].y;
-    // A corner's u follows one image axis and its v the other, whichever
-    // flips: the two corners kept give the other two.
-    [[maybe_unused]] Vec2 check[4];
-    cornerUv(check);
-    assert(check[1] == uv[1] && check[3] == uv[3]);
+    float corners[4];
+    unflippedCorners(texture_, textureRect_, rotated_, corners);
+    setFlippedCorners(corners);
     uvRevision_ = texture_->revision();
+}
+
+void Sprite::setFlippedCorners(const float c[4]) const {
+    // A flip exchanges the two corners' coordinate along the mirrored image
+    // axis: u follows the image's x and v its y, or the other way round in a
+    // rotated frame.
+    const bool swapU = rotated_ ? flipY_ : flipX_;
+    const bool swapV = rotated_ ? flipX_ : flipY_;
+    uvCorners_[0] = c[swapU ? 2 : 0];
+    uvCorners_[1] = c[swapV ? 3 : 1];
+    uvCorners_[2] = c[swapU ? 0 : 2];
+    uvCorners_[3] = c[swapV ? 1 : 3];
 }
 
 void Sprite::cornerUv(Vec2 uv[4]) const {

@@ -68,7 +68,7 @@ private:
     mutable std::uint64_t uvRevision_ = kNoUv;  // texture revision uvCorners_ was made for
     // The bottom-left and the top-right corners' (u, v): the other two take
     // one coordinate of each, u from the one and v from the other, or the
-    // other way round in a rotated frame (QuadUv).
+    // other way round in a rotated frame (cornerUv()).
     mutable float uvCorners_[4] = {};
     Rect textureRect_;
     Vec2 frameOffset_;  // where the texture rect sits in the (untrimmed) box
@@ -88,6 +88,8 @@ private:
         return {x0, y0, x0 + w, y0 + h};
     }
     void updateUv() const;
+    // uvCorners_ from an image's unflipped corners, with this sprite's flips.
+    void setFlippedCorners(const float corners[4]) const;
     // The frame's corners, made once per texture revision, with this
     // sprite's flips: what updateUv() would make of the frame's rectangle.
     void takeFrameUv(const SpriteFrame& frame);
