@@ -13,9 +13,6 @@ using namespace tarvex::run;
 
 namespace {
 
-bool isHole(int tag) {
-    return tag == GameLayer::kNarrowHoleTag || tag == GameLayer::kWideHoleTag;
-}
 bool isItem(int tag) {
     return tag >= GameLayer::kRoadItemTag && tag < GameLayer::kAirItemTag + 10;
 }
@@ -25,9 +22,6 @@ bool isAirItem(int tag) {
 bool isRockOrBullet(int tag) {
     return tag == GameLayer::kRockTag || tag == GameLayer::kLowBulletTag ||
            tag == GameLayer::kHighBulletTag;
-}
-bool isSweepingNeedle(int tag) {
-    return tag == GameLayer::kSweepNeedleFartherTag || tag == GameLayer::kSweepNeedleNearerTag;
 }
 bool isSweepingWall(int tag) {
     return tag == GameLayer::kSweepWallFartherTag || tag == GameLayer::kSweepWallNearerTag;
@@ -77,54 +71,80 @@ bool GameLayer::move_obst(SpriteList& list, float dt) {
         const bool inRunnerLane = int(i) == currentLane;
         const bool hittable = !isInvincible();
 
-        if (isHole(tag)) {
-            if (!isAirborne()) testHole(p, x, newX);
-        } else if (tag == kWallTag) {
-            if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kWallHitTo) &&
-                jumpHeight < kWallLimit && hittable) {
-                gameover_obst();
-            }
-        } else if (tag == kNeedleTag || tag == kRockTag) {
-            if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kNeedleHitTo) &&
-                jumpHeight < kLowLimit && hittable) {
-                gameover_obst();
-            }
-            if (tag == kRockTag) {
-                // The rock lands when its piece reaches the runner's lane, not its own.
-                if (eng::Node* rock = p->getChildByTag(kPieceChildTag)) {
-                    const float landX = kRockLandX + kLaneSlant * float(currentLane);
-                    const float rockY =
-                        std::max(kRockRestY, kRockDropPerUnit * (x - landX) + kRockRestY);
-                    rock->setPositionY(rockY);
-                    const double drop = double(rockY) - double(kRockRestY);
-                    const double shade = (kRockShadeSpan - drop) * 255.0 / kRockShadeSpan;
-                    p->setOpacity(std::uint8_t(std::max(kRockFaintest, int(shade))));
+        // Holes and items keep their own look; every other piece shows the
+        // invincible one.
+        bool ownLook = false;
+        switch (tag) {
+            case kNarrowHoleTag:
+            case kWideHoleTag:
+                ownLook = true;
+                if (!isAirborne()) {
+                    testHole(p, x, newX);
                 }
+                break;
+            case kWallTag:
+                if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kWallHitTo) &&
+                    jumpHeight < kWallLimit && hittable) {
+                    gameover_obst();
+                }
+                break;
+            case kNeedleTag:
+            case kRockTag:
+                if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kNeedleHitTo) &&
+                    jumpHeight < kLowLimit && hittable) {
+                    gameover_obst();
+                }
+                if (tag == kRockTag) {
+                    // The rock lands when its piece reaches the runner's lane, not its own.
+                    if (eng::Node* rock = p->getChildByTag(kPieceChildTag)) {
+                        const float landX = kRockLandX + kLaneSlant * float(currentLane);
+                        const float rockY =
+                            std::max(kRockRestY, kRockDropPerUnit * (x - landX) + kRockRestY);
+                        rock->setPositionY(rockY);
+                        const double drop = double(rockY) - double(kRockRestY);
+                        const double shade = (kRockShadeSpan - drop) * 255.0 / kRockShadeSpan;
+                        p->setOpacity(std::uint8_t(std::max(kRockFaintest, int(shade))));
+                    }
+                }
+                break;
+            case kSweepNeedleFartherTag:
+            case kSweepNeedleNearerTag:
+            case kSweepWallFartherTag:
+            case kSweepWallNearerTag: {
+                const bool wall = isSweepingWall(tag);
+                const float reach = wall ? kSweepWallReach : kSweepNeedleReach;
+                const float limit = wall ? kWallLimit : kLowLimit;
+                if (between(x + kPieceHitFrom, rx, x + kSweepHitTo + reach) &&
+                    between(y - kSweepLaneTolerance, runnerY, y + kSweepLaneTolerance) &&
+                    jumpHeight <= limit && hittable) {
+                    gameover_obst();
+                }
+                moveSweeper(p, y, newX, newY, dt);
+                break;
             }
-        } else if (isSweepingNeedle(tag) || isSweepingWall(tag)) {
-            const bool wall = isSweepingWall(tag);
-            const float reach = wall ? kSweepWallReach : kSweepNeedleReach;
-            const float limit = wall ? kWallLimit : kLowLimit;
-            if (between(x + kPieceHitFrom, rx, x + kSweepHitTo + reach) &&
-                between(y - kSweepLaneTolerance, runnerY, y + kSweepLaneTolerance) &&
-                jumpHeight <= limit && hittable) {
-                gameover_obst();
+            case kLowBulletTag:
+            case kHighBulletTag: {
+                const bool heightHit = tag == kLowBulletTag
+                                           ? jumpHeight < kLowLimit
+                                           : between(kHighBulletFrom, jumpHeight, kHighBulletTo);
+                if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kNeedleHitTo) && heightHit &&
+                    hittable) {
+                    gameover_obst();
+                }
+                newX = float(double(x) + double(runSpeed) * double(dt) * kBulletSpeedFactor);
+                break;
             }
-            moveSweeper(p, y, newX, newY, dt);
-        } else if (tag == kLowBulletTag || tag == kHighBulletTag) {
-            const bool heightHit = tag == kLowBulletTag
-                                       ? jumpHeight < kLowLimit
-                                       : between(kHighBulletFrom, jumpHeight, kHighBulletTo);
-            if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kNeedleHitTo) && heightHit &&
-                hittable) {
-                gameover_obst();
-            }
-            newX = float(double(x) + double(runSpeed) * double(dt) * kBulletSpeedFactor);
-        } else if (isItem(tag)) {
-            if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kItemHitTo)) testPickUp(p, x, y);
+            default:
+                if (isItem(tag)) {
+                    ownLook = true;
+                    if (inRunnerLane && between(x + kPieceHitFrom, rx, x + kItemHitTo)) {
+                        testPickUp(p, x, y);
+                    }
+                }
+                break;
         }
 
-        if (!isHole(tag) && !isItem(tag)) showPieceLook(p, tag);
+        if (!ownLook) showPieceLook(p, tag);
         p->setPosition(newX, newY);
     }
     return false;

@@ -1,6 +1,7 @@
 // Pieces meeting the runner: hit windows at their edges, holes and falls,
 // hearts, effects and their blinking end, coins and metres.
 #include <optional>
+#include <vector>
 
 #include "run/run_constants.h"
 #include "screens/result_layer.h"
@@ -396,6 +397,87 @@ TEST_F(CollisionTest, InvinciblePiecesAreDrawnFaintExceptHolesAndItems) {
     run->move_obst(hole, 0.f);
     EXPECT_EQ(hole[0]->getOpacity(), 255);
     clear(hole);
+}
+
+// What a piece starts in a frame (a heart lost and its blink, a picked-up
+// invincibility) holds for the pieces after it in the same list and frame,
+// and not for those before it.
+TEST_F(CollisionTest, APieceMeetsWhatTheOnesBeforeItStartedInTheSameFrame) {
+    constexpr int kSweeper = GameLayer::kSweepNeedleFartherTag;
+    constexpr int kInvincibleOnRoad =
+        int(GameLayer::kRoadItemTag) + int(GameLayer::kInvincibleItem);
+    struct Case {
+        const char* what;
+        std::vector<int> tags;  // by list index; the runner is in lane 1
+        int heartsLost;
+        std::vector<int> opacities;  // by list index, after the frame
+    };
+    const Case cases[] = {
+        {"a wall's hit spares the sweeper after it",
+         {GameLayer::kEmptyTag, GameLayer::kWallTag, kSweeper},
+         1,
+         {255, 255, 255}},
+        {"a sweeper's hit spares the wall after it",
+         {kSweeper, GameLayer::kWallTag, GameLayer::kEmptyTag},
+         1,
+         {255, 255, 255}},
+        {"invincibility shows the pieces after it faint",
+         {GameLayer::kEmptyTag, kInvincibleOnRoad, GameLayer::kWallTag},
+         0,
+         {255, 255, 80}},
+        {"invincibility spares the sweeper after it",
+         {GameLayer::kEmptyTag, kInvincibleOnRoad, kSweeper},
+         0,
+         {255, 255, 80}},
+        {"a sweeper's hit before the item still costs a heart",
+         {kSweeper, kInvincibleOnRoad, GameLayer::kEmptyTag},
+         1,
+         {255, 255, 80}},
+    };
+    setRank(kInvincible, 1);
+    startCourse(2);
+    for (const Case& c : cases) {
+        for (const auto& heart : run->hearts) heart->setVisible(true);
+        run->invincibleOn = false;
+        run->invincibleFade = 0.f;
+        run->invincibleMetres = 0;
+        run->jumpHeight = 0.f;
+        GameLayer::SpriteList list;
+        for (std::size_t i = 0; i < c.tags.size(); ++i) {
+            const int lane = int(i);
+            switch (c.tags[i]) {
+                case GameLayer::kEmptyTag:
+                    run->make_empty(list, lane);
+                    break;
+                case GameLayer::kWallTag:
+                    h.random().script({0});
+                    run->make_wall(list, lane);
+                    list.back()->setPositionX(50.f);
+                    break;
+                case kSweeper:
+                    placeSweeper(list, kSweeper, 50.f, 436.f);
+                    break;
+                case kInvincibleOnRoad:
+                    h.random().script({GameLayer::kInvincibleItem, 0, 0});
+                    run->make_item(list, lane);
+                    list.back()->setPositionX(50.f);
+                    break;
+                default:
+                    ADD_FAILURE() << "no builder for tag " << c.tags[i];
+            }
+        }
+        ASSERT_EQ(tagsOf(list), c.tags) << c.what;
+        clearSounds();
+        EXPECT_FALSE(run->move_obst(list, 0.f)) << c.what;
+        int lost = 0;
+        for (const auto& heart : run->hearts) lost += !heart->isVisible();
+        EXPECT_EQ(lost, c.heartsLost) << c.what;
+        EXPECT_EQ(soundCount("damage"), std::size_t(c.heartsLost)) << c.what;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(int(list[i]->getOpacity()), c.opacities[i]) << c.what << ", piece " << i;
+        }
+        clear(list);
+    }
 }
 
 TEST_F(CollisionTest, AWallHitCostsAHeartThenTheRunnerBlinksFor25SixthsOfASecond) {
