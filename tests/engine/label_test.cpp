@@ -497,7 +497,10 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
     const eng::Color3B white(255, 255, 255), tint(200, 120, 40);
     const eng::Affine base{1, 0, 0, 1, 30, 40}, moved{1, 0, 0, 1, 31.5f, 40},
         flipped{1.5f, 0, 0, -1, 30, 300}, negativeZero{1, 0, 0, 1, -0.f, 40},
-        zero{1, 0, 0, 1, 0.f, 40}, off{1, 0, 0, 1, 5000, 40};
+        zero{1, 0, 0, 1, 0.f, 40}, off{1, 0, 0, 1, 5000, 40},
+        // Each of these differs from the one before in one term alone.
+        higher{1, 0, 0, 1, 31.5f, 41}, taller{1, 0, 0, 1.25f, 31.5f, 41},
+        wider{1.25f, 0, 0, 1.25f, 31.5f, 41};
     struct Frame {
         const char* name;
         eng::Affine world;
@@ -517,6 +520,17 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
         {"moved", moved, 255, white, kWide, nullptr},
         {"moved, kept", moved, 255, white, kWide, nullptr},
         {"moved, copied", moved, 255, white, kWide, nullptr},
+        {"higher", higher, 255, white, kWide, nullptr},
+        {"higher, kept", higher, 255, white, kWide, nullptr},
+        {"higher, copied", higher, 255, white, kWide, nullptr},
+        {"taller", taller, 255, white, kWide, nullptr},
+        {"taller, kept", taller, 255, white, kWide, nullptr},
+        {"taller, copied", taller, 255, white, kWide, nullptr},
+        {"wider", wider, 255, white, kWide, nullptr},
+        {"wider, kept", wider, 255, white, kWide, nullptr},
+        {"wider, copied", wider, 255, white, kWide, nullptr},
+        {"moved back", moved, 255, white, kWide, nullptr},
+        {"moved back, kept", moved, 255, white, kWide, nullptr},
         {"fainter", moved, 120, white, kWide, nullptr},
         {"tinted", moved, 120, tint, kWide, nullptr},
         {"tinted, kept", moved, 120, tint, kWide, nullptr},
