@@ -436,7 +436,7 @@ void Label::rememberDrawn(const Texture& texture, float scale, bool fromAtlas) c
     drawnRevision_ = texture.revision();
     drawnScale_ = scale;
     drawnFromAtlas_ = fromAtlas;
-    keptKeySet_ = false;
+    // The key stays: it says where the last draw was, not what it showed.
     keptStored_ = false;
 }
 
@@ -521,7 +521,8 @@ void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opac
     if (!texture) return;
     if (quadsRevision_ != texture->revision()) makeGlyphQuads(scale, *texture);
     rememberDrawn(*texture, scale, true);
-    emitQuads(list, world, opacity, color, *texture);
+    // A counter that changes in place keeps its new vertices at once.
+    emitAtlasQuads(list, world, opacity, color, *texture);
 }
 
 }  // namespace eng

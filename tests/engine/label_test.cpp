@@ -546,6 +546,14 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
         {"another text", base, 255, white, kWide, "7 m 90"},
         {"another text, kept", base, 255, white, kWide, nullptr},
         {"another text, copied", base, 255, white, kWide, nullptr},
+        {"a text in place", base, 255, white, kWide, "86 m"},
+        {"a text in place, copied", base, 255, white, kWide, nullptr},
+        {"a longer text in place", base, 255, white, kWide, "1086 m"},
+        {"a shorter text in place", base, 255, white, kWide, "9"},
+        {"a shorter text in place, copied", base, 255, white, kWide, nullptr},
+        {"a text in place, cut off", base, 255, white, kCutting, "1234567 m"},
+        {"whole in place", base, 255, white, kWide, nullptr},
+        {"whole in place, copied", base, 255, white, kWide, nullptr},
         {"wholly off screen", off, 255, white, kWide, nullptr},
         {"wholly off screen, alike", off, 255, white, kWide, nullptr},
         {"wholly off screen, alike again", off, 255, white, kWide, nullptr},
@@ -561,8 +569,6 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
     };
     std::string text = "12 m";
     Label* label = styled(text);
-    std::size_t whole = 0;  // vertices of the whole label, from the first frame
-    bool cut = false;
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.name);
         if (f.text) label->setString(text = f.text);
@@ -588,12 +594,14 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
             EXPECT_EQ(std::memcmp(&g.uv, &w.uv, sizeof g.uv), 0);
             EXPECT_EQ(g.color, w.color);
         }
-        if (whole == 0) whole = want.vertices().size();
-        if (f.cullRight == kCutting)
-            cut = !want.vertices().empty() && want.vertices().size() < whole;
+        if (f.cullRight == kCutting) {
+            // A cutting frame leaves some glyphs out and keeps others, as it is meant to.
+            eng::DrawList uncut;
+            styled(text)->draw(uncut, f.world, f.opacity, f.color);
+            EXPECT_FALSE(want.vertices().empty());
+            EXPECT_LT(want.vertices().size(), uncut.vertices().size());
+        }
     }
-    // The cutting frame left some glyphs out and kept others, as it is meant to.
-    EXPECT_TRUE(cut);
 }
 
 // A label drawn from its own picture reuses it between frames; after each

@@ -127,8 +127,8 @@ private:
     // emitQuads() of the label's own picture: its one quad.
     void emitPicture(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
                      const Texture& texture) const;
-    // A repeat draw from the atlas that did not copy the kept vertices:
-    // emitQuads(), and what a later draw alike needs to copy them.
+    // A draw from the atlas that did not copy the kept vertices: emitQuads(),
+    // and what a later draw alike needs to copy them.
     void emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
                         const Texture& texture) const;
     // A draw after a change: out of line, so that a draw as in the last
@@ -142,10 +142,11 @@ private:
     mutable std::uint64_t drawnRevision_ = 0;
     mutable float drawnScale_ = 0.f;
     mutable bool drawnFromAtlas_ = false;
-    // What a repeat draw of the atlas's glyphs was placed and tinted by, and
+    // What the last draw of the atlas's glyphs was placed and tinted by, and
     // once a second one alike has drawn them all, their vertices and the
-    // world box they lie in: a third alike copies them. Forgotten by every
-    // draw after a change.
+    // world box they lie in: a third alike copies them. A change forgets the
+    // vertices, not the key, so a counter changing in place keeps the
+    // vertices of the change's own draw.
     // The transform's bits as the walk stores them (a, b, c, d in one
     // register, tx and ty in another), so that a draw reads them back whole.
     struct KeptKey {
