@@ -60,12 +60,11 @@ void DrawList::addSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color, const Nod
     appendTriangles(nullptr, source, 3);
 }
 
-void DrawList::addTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
-                            const Node* source) {
-    if (vertices.empty()) return;
-    std::memcpy(static_cast<void*>(appendVertices(vertices.size())), vertices.data(),
-                vertices.size_bytes());
-    appendTriangles(texture, source, static_cast<std::uint32_t>(vertices.size()));
+void DrawList::addTrianglesGrowing(const Texture* texture, std::span<const DrawVertex> vertices,
+                                   const Node* source) {
+    if (vertexCount_ + vertices.size() > vertexRoom_) growVertices(vertices.size());
+    if (commandCount_ == commandRoom_) growCommands(1);
+    addTriangles(texture, vertices, source);
 }
 
 void DrawList::pushClip(Rect worldRect, const Node* source) {

@@ -297,13 +297,7 @@ Rect Label::textTextureRect() const {
 [[gnu::always_inline]] inline void Label::emitQuads(DrawList& list, const Affine& world,
                                                     std::uint8_t opacity, Color3B color,
                                                     const Texture& texture) const {
-    if (!drawnFromAtlas_) {
-        const Rect& r = textRect_;
-        static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        list.addRect(&texture, world, r.minX(), r.minY(), r.maxX(), r.maxY(), kUv,
-                     Color4B(color.r, color.g, color.b, opacity), this);
-        return;
-    }
+    if (!drawnFromAtlas_) return emitPicture(list, world, opacity, color, texture);
     auto tinted = [&](Color4B c) {
         auto mul = [](unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); };
         return Color4B(mul(c.r, color.r), mul(c.g, color.g), mul(c.b, color.b), mul(c.a, opacity));
@@ -321,38 +315,70 @@ Rect Label::textTextureRect() const {
     run.finishShared(&texture, this);
 }
 
+Label::KeptKey Label::KeptKey::of(const Affine& world, Color4B look) {
+    KeptKey key;
+    std::memcpy(key.scale, &world.a, sizeof key.scale);
+    std::memcpy(&key.move, &world.tx, sizeof key.move);
+    std::memcpy(&key.tint, &look, sizeof key.tint);
+    return key;
+}
+
+[[gnu::always_inline]] inline bool Label::KeptKey::matches(const Affine& world,
+                                                           Color4B look) const {
+    static_assert(offsetof(Affine, b) == sizeof(float) &&
+                  offsetof(Affine, d) == 3 * sizeof(float) &&
+                  offsetof(Affine, tx) == 4 * sizeof(float) && sizeof(Color4B) == 4);
+    // Read as they were stored (two whole registers): a read of a part of
+    // the store, or one across two, would wait for it to retire.
+    using Bits = std::uint32_t __attribute__((vector_size(16)));
+    Bits now, kept;
+    std::memcpy(&now, &world.a, sizeof now);
+    std::memcpy(&kept, scale, sizeof kept);
+    const Bits diff = now ^ kept;
+    std::uint64_t low, high, nowMove;
+    std::memcpy(&low, &diff, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&diff) + sizeof low, sizeof high);
+    std::memcpy(&nowMove, &world.tx, sizeof nowMove);
+    std::uint32_t nowTint;
+    std::memcpy(&nowTint, &look, sizeof nowTint);
+    return (low | high | (nowMove ^ move) | (nowTint ^ tint)) == 0;
+}
+
 void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color) const {
     // A label drawn as it was last frame (most of them, every frame) goes
     // straight to its quads: every setter that could change them forgets
     // the last draw, and the scale and the texture's revision (an atlas
-    // redrawn for another label's glyphs) are checked here.
-    if (drawnTexture_ && !isContentSizeStale() && drawnScale_ == labelRenderScale() &&
-        drawnTexture_->revision() == drawnRevision_) {
-        if (drawnFromAtlas_)
-            emitAtlasQuads(list, world, opacity, color, *drawnTexture_);
-        else
-            emitQuads(list, world, opacity, color, *drawnTexture_);
-        return;
-    }
-    drawChanged(list, world, opacity, color);
+    // redrawn for another label's glyphs) are checked here. Each way on is
+    // a tail call, so that the commonest, a counter between its changes
+    // copying its kept vertices, saves no registers for the others.
+    if (!drawnTexture_ || isContentSizeStale() || drawnScale_ != labelRenderScale() ||
+        drawnTexture_->revision() != drawnRevision_)
+        return drawChanged(list, world, opacity, color);
+    if (!drawnFromAtlas_) return emitPicture(list, world, opacity, color, *drawnTexture_);
+    if (keptStored_ && keptKey_.matches(world, Color4B(color, opacity)) &&
+        list.keepsWithin(keptMinX_, keptMinY_, keptMaxX_, keptMaxY_))
+        return list.addTriangles(drawnTexture_, {keptVertices_.data(), keptCount_}, this);
+    emitAtlasQuads(list, world, opacity, color, *drawnTexture_);
 }
 
-void Label::emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
-                           const Texture& texture) const {
-    const KeptKey key{world.a, world.d, world.tx, world.ty, Color4B(color, opacity)};
-    // Bit for bit: the same bits give the same vertices (a negative zero
-    // among the translations could give others).
-    static_assert(sizeof key == 4 * sizeof(float) + sizeof(Color4B), "no padding to compare");
-    const bool alike = keptKeySet_ && std::memcmp(&key, &keptKey_, sizeof key) == 0;
-    if (alike && keptStored_ && list.keepsWithin(keptMinX_, keptMinY_, keptMaxX_, keptMaxY_)) {
-        list.addTriangles(&texture, keptVertices_, this);
-        return;
-    }
+[[gnu::noinline]] void Label::emitPicture(DrawList& list, const Affine& world, std::uint8_t opacity,
+                                          Color3B color, const Texture& texture) const {
+    const Rect& r = textRect_;
+    static constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list.addRect(&texture, world, r.minX(), r.minY(), r.maxX(), r.maxY(), kUv,
+                 Color4B(color.r, color.g, color.b, opacity), this);
+}
+
+[[gnu::noinline]] void Label::emitAtlasQuads(DrawList& list, const Affine& world,
+                                             std::uint8_t opacity, Color3B color,
+                                             const Texture& texture) const {
+    const Color4B tint(color, opacity);
+    const bool alike = keptKeySet_ && keptKey_.matches(world, tint);
     const std::size_t first = list.vertices().size();
     emitQuads(list, world, opacity, color, texture);
     if (!alike) {
         // A label that moves or fades copies nothing.
-        keptKey_ = key;
+        keptKey_ = KeptKey::of(world, tint);
         keptKeySet_ = true;
         keptStored_ = false;
         return;
@@ -362,6 +388,7 @@ void Label::emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opa
     // Some culled: not every vertex to keep. Nothing drawn: nothing to keep.
     if (drawn.size() != quads_.size() * 6 || drawn.empty()) return;
     keptVertices_.assign(drawn.begin(), drawn.end());
+    keptCount_ = static_cast<std::uint32_t>(drawn.size());
     // The box the vertices lie in, from their own positions: wholly within
     // the cull rectangle, no quad of them could be culled.
     keptMinX_ = keptMaxX_ = drawn[0].pos.x;
@@ -409,7 +436,7 @@ void Label::rememberDrawn(const Texture& texture, float scale, bool fromAtlas) c
     drawnRevision_ = texture.revision();
     drawnScale_ = scale;
     drawnFromAtlas_ = fromAtlas;
-    keptKeySet_ = false;
+    // The key stays: it says where the last draw was, not what it showed.
     keptStored_ = false;
 }
 
@@ -494,7 +521,8 @@ void Label::drawFromAtlas(DrawList& list, const Affine& world, std::uint8_t opac
     if (!texture) return;
     if (quadsRevision_ != texture->revision()) makeGlyphQuads(scale, *texture);
     rememberDrawn(*texture, scale, true);
-    emitQuads(list, world, opacity, color, *texture);
+    // A counter that changes in place keeps its new vertices at once.
+    emitAtlasQuads(list, world, opacity, color, *texture);
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -103,6 +104,68 @@ TEST(DrawListTest, ASharedRunMatchesOneCommandAQuad) {
         EXPECT_EQ(eng::batchFrom(each.commands(), before, eachCount), each.commands().size());
         EXPECT_EQ(eng::batchFrom(one.commands(), before, oneCount), one.commands().size());
         EXPECT_EQ(oneCount, eachCount);
+    }
+}
+
+// Kept triangles go in after whatever the frame holds, under one command
+// that overwrites every field of the slot an earlier frame left, whether
+// the list has room for them, must grow its vertices, or its commands only.
+TEST(DrawListTest, KeptTrianglesFollowTheFramesEarlierCommands) {
+    struct Case {
+        const char* name;
+        std::size_t reservedQuads;
+        std::size_t earlierTriangles;  // solid triangles before, a command each
+        std::size_t vertices;          // kept vertices added
+    };
+    const Case cases[] = {
+        {"into an empty list", 0, 0, 6},    {"after earlier triangles, within the room", 32, 2, 12},
+        {"growing the vertices", 2, 1, 60}, {"growing the commands only", 3, 3, 6},
+        {"nothing kept", 4, 1, 0},
+    };
+    const eng::Texture* texture = reinterpret_cast<const eng::Texture*>(std::uintptr_t(64));
+    const eng::Node* source = reinterpret_cast<const eng::Node*>(std::uintptr_t(128));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::DrawList list;
+        list.reserve(c.reservedQuads);
+        // An earlier frame leaves clip commands in the slots this one reuses
+        // (within the room reserved, which they must not grow).
+        const std::size_t stale = c.reservedQuads == 0
+                                      ? c.earlierTriangles + 1
+                                      : std::min(c.reservedQuads, c.earlierTriangles + 1);
+        for (std::size_t i = 0; i < stale; ++i) list.pushClip(eng::Rect(1, 2, 3, 4), nullptr);
+        list.clear();
+        for (std::size_t i = 0; i < c.earlierTriangles; ++i) {
+            const float x = float(i);
+            // Another source each, so that none joins the one before.
+            list.addSolidTriangle({x, 0}, {x + 1, 0}, {x, 1}, eng::Color4B(9, 9, 9, 9),
+                                  reinterpret_cast<const eng::Node*>(std::uintptr_t(8 * (i + 1))));
+        }
+        std::vector<eng::DrawVertex> kept(c.vertices);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            kept[i] = {{float(i), 2.f * float(i)},
+                       {0.5f, float(i) / 64.f},
+                       eng::Color4B(std::uint8_t(i), 1, 2, 3)};
+        list.addTriangles(texture, kept, source);
+        const std::size_t before = 3 * c.earlierTriangles;
+        ASSERT_EQ(list.vertices().size(), before + kept.size());
+        for (std::size_t i = 0; i < before; ++i) EXPECT_EQ(list.vertices()[i].color.r, 9);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE(i);
+            const eng::DrawVertex& v = list.vertices()[before + i];
+            EXPECT_EQ(v.pos, kept[i].pos);
+            EXPECT_EQ(v.uv, kept[i].uv);
+            EXPECT_EQ(v.color, kept[i].color);
+        }
+        ASSERT_EQ(list.commands().size(), c.earlierTriangles + (kept.empty() ? 0 : 1));
+        if (kept.empty()) continue;
+        const eng::DrawCommand& cmd = list.commands().back();
+        EXPECT_EQ(cmd.type, eng::DrawCommand::Type::Triangles);
+        EXPECT_EQ(cmd.texture, texture);
+        EXPECT_EQ(cmd.source, source);
+        EXPECT_EQ(cmd.firstVertex, before);
+        EXPECT_EQ(cmd.vertexCount, kept.size());
+        EXPECT_EQ(cmd.clip, eng::Rect());
     }
 }
 

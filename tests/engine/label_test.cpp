@@ -497,7 +497,10 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
     const eng::Color3B white(255, 255, 255), tint(200, 120, 40);
     const eng::Affine base{1, 0, 0, 1, 30, 40}, moved{1, 0, 0, 1, 31.5f, 40},
         flipped{1.5f, 0, 0, -1, 30, 300}, negativeZero{1, 0, 0, 1, -0.f, 40},
-        zero{1, 0, 0, 1, 0.f, 40}, off{1, 0, 0, 1, 5000, 40};
+        zero{1, 0, 0, 1, 0.f, 40}, off{1, 0, 0, 1, 5000, 40},
+        // Each of these differs from the one before in one term alone.
+        higher{1, 0, 0, 1, 31.5f, 41}, taller{1, 0, 0, 1.25f, 31.5f, 41},
+        wider{1.25f, 0, 0, 1.25f, 31.5f, 41};
     struct Frame {
         const char* name;
         eng::Affine world;
@@ -517,6 +520,17 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
         {"moved", moved, 255, white, kWide, nullptr},
         {"moved, kept", moved, 255, white, kWide, nullptr},
         {"moved, copied", moved, 255, white, kWide, nullptr},
+        {"higher", higher, 255, white, kWide, nullptr},
+        {"higher, kept", higher, 255, white, kWide, nullptr},
+        {"higher, copied", higher, 255, white, kWide, nullptr},
+        {"taller", taller, 255, white, kWide, nullptr},
+        {"taller, kept", taller, 255, white, kWide, nullptr},
+        {"taller, copied", taller, 255, white, kWide, nullptr},
+        {"wider", wider, 255, white, kWide, nullptr},
+        {"wider, kept", wider, 255, white, kWide, nullptr},
+        {"wider, copied", wider, 255, white, kWide, nullptr},
+        {"moved back", moved, 255, white, kWide, nullptr},
+        {"moved back, kept", moved, 255, white, kWide, nullptr},
         {"fainter", moved, 120, white, kWide, nullptr},
         {"tinted", moved, 120, tint, kWide, nullptr},
         {"tinted, kept", moved, 120, tint, kWide, nullptr},
@@ -532,6 +546,14 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
         {"another text", base, 255, white, kWide, "7 m 90"},
         {"another text, kept", base, 255, white, kWide, nullptr},
         {"another text, copied", base, 255, white, kWide, nullptr},
+        {"a text in place", base, 255, white, kWide, "86 m"},
+        {"a text in place, copied", base, 255, white, kWide, nullptr},
+        {"a longer text in place", base, 255, white, kWide, "1086 m"},
+        {"a shorter text in place", base, 255, white, kWide, "9"},
+        {"a shorter text in place, copied", base, 255, white, kWide, nullptr},
+        {"a text in place, cut off", base, 255, white, kCutting, "1234567 m"},
+        {"whole in place", base, 255, white, kWide, nullptr},
+        {"whole in place, copied", base, 255, white, kWide, nullptr},
         {"wholly off screen", off, 255, white, kWide, nullptr},
         {"wholly off screen, alike", off, 255, white, kWide, nullptr},
         {"wholly off screen, alike again", off, 255, white, kWide, nullptr},
@@ -547,8 +569,6 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
     };
     std::string text = "12 m";
     Label* label = styled(text);
-    std::size_t whole = 0;  // vertices of the whole label, from the first frame
-    bool cut = false;
     for (const Frame& f : frames) {
         SCOPED_TRACE(f.name);
         if (f.text) label->setString(text = f.text);
@@ -574,12 +594,14 @@ TEST_F(LabelTest, AnAtlasLabelDrawnAsBeforeDrawsWhatAFreshOneDraws) {
             EXPECT_EQ(std::memcmp(&g.uv, &w.uv, sizeof g.uv), 0);
             EXPECT_EQ(g.color, w.color);
         }
-        if (whole == 0) whole = want.vertices().size();
-        if (f.cullRight == kCutting)
-            cut = !want.vertices().empty() && want.vertices().size() < whole;
+        if (f.cullRight == kCutting) {
+            // A cutting frame leaves some glyphs out and keeps others, as it is meant to.
+            eng::DrawList uncut;
+            styled(text)->draw(uncut, f.world, f.opacity, f.color);
+            EXPECT_FALSE(want.vertices().empty());
+            EXPECT_LT(want.vertices().size(), uncut.vertices().size());
+        }
     }
-    // The cutting frame left some glyphs out and kept others, as it is meant to.
-    EXPECT_TRUE(cut);
 }
 
 // A label drawn from its own picture reuses it between frames; after each

@@ -86,7 +86,16 @@ public:
     // Triangles as they are, under one command (none when empty): what an
     // earlier frame's list held, kept by the node that drew it.
     void addTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
-                      const Node* source);
+                      const Node* source) {
+        const std::size_t count = vertices.size();
+        if (count == 0) return;
+        if (vertexCount_ + count > vertexRoom_ || commandCount_ == commandRoom_) [[unlikely]]
+            return addTrianglesGrowing(texture, vertices, source);
+        DrawVertex* to = takeVertices(count);
+        fillTriangles(takeCommand(), texture, source, static_cast<std::uint32_t>(count));
+        // Last, so that a caller with nothing after it can leave to the copy.
+        std::memcpy(static_cast<void*>(to), vertices.data(), vertices.size_bytes());
+    }
     void pushClip(Rect worldRect, const Node* source);
     void popClip(const Node* source);
 
@@ -121,6 +130,10 @@ private:
         vertexRoom_ = vertices_.size();
         commandRoom_ = commands_.size();
     }
+    // Makes room, then adds them: out of line and reached by a tail call,
+    // as addRectGrowing() is.
+    void addTrianglesGrowing(const Texture* texture, std::span<const DrawVertex> vertices,
+                             const Node* source);
     // Room for `quads` more quads (and a command each).
     void makeRoomForQuads(std::size_t quads) {
         if (vertexCount_ + quads * 6 > vertexRoom_) growVertices(quads * 6);

@@ -124,8 +124,11 @@ private:
     // picture), tinted and placed by this draw's arguments.
     void emitQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
                    const Texture& texture) const;
-    // A repeat draw from the atlas: the kept vertices when this draw's
-    // transform and tint are the last one's, else emitQuads().
+    // emitQuads() of the label's own picture: its one quad.
+    void emitPicture(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
+                     const Texture& texture) const;
+    // A draw from the atlas that did not copy the kept vertices: emitQuads(),
+    // and what a later draw alike needs to copy them.
     void emitAtlasQuads(DrawList& list, const Affine& world, std::uint8_t opacity, Color3B color,
                         const Texture& texture) const;
     // A draw after a change: out of line, so that a draw as in the last
@@ -139,17 +142,26 @@ private:
     mutable std::uint64_t drawnRevision_ = 0;
     mutable float drawnScale_ = 0.f;
     mutable bool drawnFromAtlas_ = false;
-    // What a repeat draw of the atlas's glyphs was placed and tinted by, and
+    // What the last draw of the atlas's glyphs was placed and tinted by, and
     // once a second one alike has drawn them all, their vertices and the
-    // world box they lie in: a third alike copies them. Forgotten by every
-    // draw after a change.
+    // world box they lie in: a third alike copies them. A change forgets the
+    // vertices, not the key, so a counter changing in place keeps the
+    // vertices of the change's own draw.
+    // The transform's bits as the walk stores them (a, b, c, d in one
+    // register, tx and ty in another), so that a draw reads them back whole.
     struct KeptKey {
-        float a, d, tx, ty;
-        Color4B tint;
+        std::uint32_t scale[4];
+        std::uint64_t move;
+        std::uint32_t tint;
+        static KeptKey of(const Affine& world, Color4B look);
+        // Bit for bit: the same bits give the same vertices (a negative zero
+        // among the translations could give others).
+        bool matches(const Affine& world, Color4B look) const;
     };
-    mutable KeptKey keptKey_{};
     mutable bool keptKeySet_ = false;
     mutable bool keptStored_ = false;
+    mutable std::uint32_t keptCount_ = 0;  // vertices kept
+    mutable KeptKey keptKey_{};
     mutable float keptMinX_ = 0.f, keptMinY_ = 0.f, keptMaxX_ = 0.f, keptMaxY_ = 0.f;
     mutable std::vector<DrawVertex> keptVertices_;
     Color4B textColor_{255, 255, 255, 255};
