@@ -191,8 +191,10 @@ std::size_t ActionManager::count() const {
 }
 
 namespace {
-// Entries ahead of the one stepping whose objects are fetched.
-constexpr std::size_t kFetchAction = 16;
+// Entries ahead of the one stepping whose objects are fetched: far enough
+// for lines that come from beyond L2 (10,000 sprites: each entry's three
+// objects lie outside it), where 16 left the step waiting on them.
+constexpr std::size_t kFetchAction = 32;
 // What a step reads of its node: the running flag, then the position.
 constexpr std::size_t kNodeRunningAt = 69;
 

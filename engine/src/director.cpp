@@ -44,8 +44,9 @@ Rect worldBounds(const Affine& world, Size size) {
 }
 
 // Siblings ahead: a z-sorted layer visits the heap out of order, which the
-// hardware prefetcher cannot follow.
-constexpr std::size_t kPrefetchAhead = 8;
+// hardware prefetcher cannot follow. As far as for lines from beyond L2
+// (a layer of 10,000 sprites), which 8 ahead did not hide.
+constexpr std::size_t kPrefetchAhead = 16;
 // What the walk reads of a plain sprite, in bytes from the object's start
 // (which is line-aligned): the node's look on to the sprite's flips, two
 // whole lines.
