@@ -133,6 +133,7 @@ bool isPlainSpriteLeaf(const Node* node) {
 // stores cannot be taken to overwrite it. A plain sprite with children
 // passes itself as `lead`: its own quad (drawn with the parent's state,
 // which is its own) opens the run its children continue.
+template <bool Cascades>
 std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_t end,
                           std::size_t count, const DrawState& parent, DrawList& list,
                           const Sprite* lead) {
@@ -153,9 +154,7 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
         const float a = pa * local.a, d = pd * local.d;
         const float tx = pa * local.tx + ptx, ty = pd * local.ty + pty;
         const Color4B own = node->ownVertexColor();
-        const Color4B color = cascadeOpacity || cascadeColor
-                                  ? cascaded(own, cascadeOpacity, po, cascadeColor, pc)
-                                  : own;
+        const Color4B color = Cascades ? cascaded(own, cascadeOpacity, po, cascadeColor, pc) : own;
         static_cast<const Sprite*>(node)->drawInto(run, a, d, tx, ty, color);
     }
     run.finish();
@@ -164,11 +163,15 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
 
 // The run's loop compiled on its own: inlined into the walk below, it shares
 // the registers of the walk's other paths and keeps its state on the stack.
+// One loop for a parent that cascades and one for the rest, so that a
+// sprite's colour asks nothing of the parent's flags.
 [[gnu::noinline]] std::size_t drawSprites(const Node* const* children, std::size_t i,
                                           std::size_t end, std::size_t count,
                                           const DrawState& parent, DrawList& list,
                                           const Sprite* lead = nullptr) {
-    return drawSpriteRun(children, i, end, count, parent, list, lead);
+    if (parent.cascadeOpacity || parent.cascadeColor)
+        return drawSpriteRun<true>(children, i, end, count, parent, list, lead);
+    return drawSpriteRun<false>(children, i, end, count, parent, list, lead);
 }
 
 // Children [i, end) in order.

@@ -282,6 +282,7 @@ TEST(DrawWalk, ARowOfSpritesDrawsThePlainWalksList) {
         {"a sprite opening its row", 20, -1, -1, true, true, true},
         {"a sprite opening a short row", 4, -1, 2, true, true, false},
         {"a sprite opening a broken row", 20, 12, 5, true, false, true},
+        {"a sprite opening a row it cascades nothing to", 9, -1, 3, true, false, false},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
