@@ -161,16 +161,26 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
     return i;
 }
 
+// A run under a parent that cascades its opacity or colour (a fading layer,
+// seldom on screen): its own function, so that the common loop's stays as
+// compact as one loop.
+[[gnu::noinline]] std::size_t drawCascadedSprites(const Node* const* children, std::size_t i,
+                                                  std::size_t end, std::size_t count,
+                                                  const DrawState& parent, DrawList& list,
+                                                  const Sprite* lead) {
+    return drawSpriteRun<true>(children, i, end, count, parent, list, lead);
+}
+
 // The run's loop compiled on its own: inlined into the walk below, it shares
 // the registers of the walk's other paths and keeps its state on the stack.
-// One loop for a parent that cascades and one for the rest, so that a
-// sprite's colour asks nothing of the parent's flags.
+// A parent that cascades nothing (nearly every one) leaves each sprite's own
+// colour, which asks nothing of the parent's flags in the loop.
 [[gnu::noinline]] std::size_t drawSprites(const Node* const* children, std::size_t i,
                                           std::size_t end, std::size_t count,
                                           const DrawState& parent, DrawList& list,
                                           const Sprite* lead = nullptr) {
-    if (parent.cascadeOpacity || parent.cascadeColor)
-        return drawSpriteRun<true>(children, i, end, count, parent, list, lead);
+    if (parent.cascadeOpacity || parent.cascadeColor) [[unlikely]]
+        return drawCascadedSprites(children, i, end, count, parent, list, lead);
     return drawSpriteRun<false>(children, i, end, count, parent, list, lead);
 }
 
