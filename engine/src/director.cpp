@@ -133,6 +133,7 @@ bool isPlainSpriteLeaf(const Node* node) {
 // stores cannot be taken to overwrite it. A plain sprite with children
 // passes itself as `lead`: its own quad (drawn with the parent's state,
 // which is its own) opens the run its children continue.
+template <bool Cascades>
 std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_t end,
                           std::size_t count, const DrawState& parent, DrawList& list,
                           const Sprite* lead) {
@@ -153,22 +154,34 @@ std::size_t drawSpriteRun(const Node* const* children, std::size_t i, std::size_
         const float a = pa * local.a, d = pd * local.d;
         const float tx = pa * local.tx + ptx, ty = pd * local.ty + pty;
         const Color4B own = node->ownVertexColor();
-        const Color4B color = cascadeOpacity || cascadeColor
-                                  ? cascaded(own, cascadeOpacity, po, cascadeColor, pc)
-                                  : own;
+        const Color4B color = Cascades ? cascaded(own, cascadeOpacity, po, cascadeColor, pc) : own;
         static_cast<const Sprite*>(node)->drawInto(run, a, d, tx, ty, color);
     }
     run.finish();
     return i;
 }
 
+// A run under a parent that cascades its opacity or colour (a fading layer,
+// seldom on screen): its own function, so that the common loop's stays as
+// compact as one loop.
+[[gnu::noinline]] std::size_t drawCascadedSprites(const Node* const* children, std::size_t i,
+                                                  std::size_t end, std::size_t count,
+                                                  const DrawState& parent, DrawList& list,
+                                                  const Sprite* lead) {
+    return drawSpriteRun<true>(children, i, end, count, parent, list, lead);
+}
+
 // The run's loop compiled on its own: inlined into the walk below, it shares
 // the registers of the walk's other paths and keeps its state on the stack.
+// A parent that cascades nothing (nearly every one) leaves each sprite's own
+// colour, which asks nothing of the parent's flags in the loop.
 [[gnu::noinline]] std::size_t drawSprites(const Node* const* children, std::size_t i,
                                           std::size_t end, std::size_t count,
                                           const DrawState& parent, DrawList& list,
                                           const Sprite* lead = nullptr) {
-    return drawSpriteRun(children, i, end, count, parent, list, lead);
+    if (parent.cascadeOpacity || parent.cascadeColor) [[unlikely]]
+        return drawCascadedSprites(children, i, end, count, parent, list, lead);
+    return drawSpriteRun<false>(children, i, end, count, parent, list, lead);
 }
 
 // Children [i, end) in order.

@@ -4,6 +4,8 @@
 // gives, each node cascaded and drawn through draw() in z order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -52,12 +54,36 @@ void walk(const eng::Node* node, const Look& parent, eng::DrawList& list) {
                      : eng::Color3B(own.r, own.g, own.b);
     look.cascadeOpacity = node->isCascadeOpacityEnabled();
     look.cascadeColor = node->isCascadeColorEnabled();
+    const bool clip = node->clipsChildren();
+    if (clip) {
+        // The node's rectangle in the world, whichever way its scale turns it.
+        const eng::Size size = node->getContentSize();
+        const Vec2 p = look.world.apply({0.f, 0.f});
+        const Vec2 q = look.world.apply({size.width, size.height});
+        list.pushClip(eng::Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x),
+                                std::abs(q.y - p.y)),
+                      node);
+    }
     for (const eng::Node* child : node->getChildren())
         if (child->getLocalZOrder() < 0) walk(child, look, list);
     node->draw(list, look.world, look.opacity, look.color);
     for (const eng::Node* child : node->getChildren())
         if (child->getLocalZOrder() >= 0) walk(child, look, list);
+    if (clip) list.popClip(node);
 }
+
+// A plain sprite that clips its children: not one the run of leaves can
+// draw, whatever else its flags say.
+class ClippingSprite : public eng::Sprite {
+public:
+    static ClippingSprite* create() {
+        auto* s = new ClippingSprite();
+        s->initWithTexture(squareTexture(), eng::Rect(0, 0, kTextureSide, kTextureSide), "square");
+        s->setClipsChildren(true);
+        s->autorelease();
+        return s;
+    }
+};
 
 // Draws nothing until told to: an override whose first draws add nothing is
 // still called every frame.
@@ -247,6 +273,7 @@ struct RowCase {
     int count;       // children of the row
     int breakAt;     // a child that is not a plain sprite; -1: none
     int hiddenAt;    // a hidden sprite; -1: none
+    int clipAt;      // a sprite that clips its children; -1: none
     bool spriteRow;  // the row is itself a sprite, whose quad opens the run
     bool cascadeOpacity, cascadeColor;
 };
@@ -265,23 +292,27 @@ TEST(DrawWalk, ARowOfSpritesDrawsThePlainWalksList) {
     // The look-ahead is eight siblings: rows shorter, as long and longer, and
     // breaks and hidden sprites on either side of where it stops.
     const RowCase cases[] = {
-        {"one sprite", 1, -1, -1, false, false, false},
-        {"shorter than the look-ahead", 5, -1, -1, false, false, false},
-        {"as long as the look-ahead", 8, -1, -1, false, false, false},
-        {"one longer", 9, -1, -1, false, true, false},
-        {"a long row", 20, -1, -1, false, false, true},
-        {"broken early", 20, 3, -1, false, true, true},
-        {"broken where the look-ahead stops", 20, 12, -1, false, false, false},
-        {"broken just before it stops", 20, 11, -1, false, false, false},
-        {"broken past it", 20, 16, -1, false, true, false},
-        {"broken at the last child", 20, 19, -1, false, false, false},
-        {"broken at the first", 20, 0, -1, false, false, false},
-        {"hidden where the look-ahead stops", 20, -1, 12, false, false, false},
-        {"hidden just before it stops", 20, -1, 11, false, false, true},
-        {"hidden first and broken past", 20, 14, 0, false, false, false},
-        {"a sprite opening its row", 20, -1, -1, true, true, true},
-        {"a sprite opening a short row", 4, -1, 2, true, true, false},
-        {"a sprite opening a broken row", 20, 12, 5, true, false, true},
+        {"one sprite", 1, -1, -1, -1, false, false, false},
+        {"shorter than the look-ahead", 5, -1, -1, -1, false, false, false},
+        {"as long as the look-ahead", 8, -1, -1, -1, false, false, false},
+        {"one longer", 9, -1, -1, -1, false, true, false},
+        {"a long row", 20, -1, -1, -1, false, false, true},
+        {"broken early", 20, 3, -1, -1, false, true, true},
+        {"broken where the look-ahead stops", 20, 12, -1, -1, false, false, false},
+        {"broken just before it stops", 20, 11, -1, -1, false, false, false},
+        {"broken past it", 20, 16, -1, -1, false, true, false},
+        {"broken at the last child", 20, 19, -1, -1, false, false, false},
+        {"broken at the first", 20, 0, -1, -1, false, false, false},
+        {"hidden where the look-ahead stops", 20, -1, 12, -1, false, false, false},
+        {"hidden just before it stops", 20, -1, 11, -1, false, false, true},
+        {"hidden first and broken past", 20, 14, 0, -1, false, false, false},
+        {"a sprite opening its row", 20, -1, -1, -1, true, true, true},
+        {"a sprite opening a short row", 4, -1, 2, -1, true, true, false},
+        {"a sprite opening a broken row", 20, 12, 5, -1, true, false, true},
+        {"a sprite opening a row it cascades nothing to", 9, -1, 3, -1, true, false, false},
+        {"a clipping sprite in the row", 20, -1, -1, 6, false, false, false},
+        {"a hidden clipping sprite", 12, -1, 9, 9, false, true, false},
+        {"a clipping sprite after the lead", 10, -1, -1, 0, true, false, true},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,6 +333,8 @@ TEST(DrawWalk, ARowOfSpritesDrawsThePlainWalksList) {
             eng::Node* child = nullptr;
             if (i == c.breakAt) {
                 child = QuadNode::create(eng::Size(5, 3));
+            } else if (i == c.clipAt) {
+                child = ClippingSprite::create();
             } else {
                 // Trimmed out of a wider box, off centre, and every few turned
                 // in its texture; flipped neither way, across, up, or both.
