@@ -209,14 +209,10 @@ constexpr std::size_t kNodeRunningAt = 69;
 
 // Actions and their targets are scattered over the heap, and a sequence's
 // running part is a pointer away from the sequence.
-[[gnu::always_inline]] inline void ActionManager::prefetchAhead(std::size_t i,
-                                                                std::size_t n) const {
-    if (i + kFetchAction < n) {
-        const Entry& e = entries_[i + kFetchAction];
-        fetchPart(e.body ? static_cast<const void*>(e.body) : e.action);
-        if (e.move && e.move != e.body) fetchPart(e.move);
-        __builtin_prefetch(reinterpret_cast<const char*>(e.target) + kNodeRunningAt);
-    }
+[[gnu::always_inline]] inline void ActionManager::prefetchEntry(const Entry& e) {
+    fetchPart(e.body ? static_cast<const void*>(e.body) : e.action);
+    if (e.move && e.move != e.body) fetchPart(e.move);
+    __builtin_prefetch(reinterpret_cast<const char*>(e.target) + kNodeRunningAt);
 }
 
 namespace {
@@ -229,43 +225,66 @@ namespace {
 }
 }  // namespace
 
+// Almost every frame's step, inline in the loop: a move mid-path, or a
+// repeated animation's frame (its body is the Animate, which never calls
+// out, and its move stays null). An entry with a move or a body is live (a
+// removal clears them). False: the entry is for stepEntry().
+[[gnu::always_inline]] inline bool ActionManager::stepsInLoop(const Entry& e, double d, float dt) {
+    if (e.move) return !e.target->isRunning() || PartStepper::stepMidMove(e.body, e.move, d);
+    return e.body && e.target->isRunning() && PartStepper::stepMidAnimate(e.body, dt);
+}
+
+// Every other step, by the action's own step().
+[[gnu::always_inline]] inline void ActionManager::stepEntry(std::size_t i, float dt) {
+    // Copy: the vector may grow (and move) while the action steps. Field by
+    // field, so that each stays in a register rather than a copy on the
+    // stack that the next loads wait for.
+    const Entry e{entries_[i].action, entries_[i].target, entries_[i].body, entries_[i].move};
+    if (!e.action || !e.target->isRunning()) return;
+    const bool repeat = e.action->shape_ == Action::Shape::Repeat;
+    if (!e.action->callsOut_) {
+        stepAction(e.action, repeat, dt);
+        if (!repeat && e.action->isDone())
+            drop(i);
+        else
+            entries_[i].move = PartStepper::moveOf(e.body);
+        return;
+    }
+    // Both may lose their last reference inside step() (a CallFunc that
+    // removes its node); hold them until the step has returned.
+    e.action->retain();
+    e.target->retain();
+    stepAction(e.action, repeat, dt);
+    if (entries_[i].action == e.action) {
+        if (!repeat && e.action->isDone())
+            drop(i);
+        else
+            entries_[i].move = PartStepper::moveOf(e.body);
+    }
+    e.target->release();
+    e.action->release();
+}
+
 void ActionManager::tick(float dt) {
     ticking_ = true;
+    const double d = double(dt);
     // Actions added by this tick's callbacks lie past `n` and start next tick.
     const std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        prefetchAhead(i, n);
-        // Copy: the vector may grow (and move) while the action steps. Field
-        // by field, so that each stays in a register rather than a copy on
-        // the stack that the next loads wait for.
-        const Entry e{entries_[i].action, entries_[i].target, entries_[i].body, entries_[i].move};
-        if (!e.action || !e.target->isRunning()) continue;
-        if (e.move && PartStepper::stepMidMove(e.body, e.move, dt)) continue;
-        // A repeated animation's body is the Animate (which never calls out),
-        // whose move stays null.
-        if (e.body && PartStepper::stepMidAnimate(e.body, dt)) continue;
-        const bool repeat = e.action->shape_ == Action::Shape::Repeat;
-        if (!e.action->callsOut_) {
-            stepAction(e.action, repeat, dt);
-            if (!repeat && e.action->isDone())
-                drop(i);
-            else
-                entries_[i].move = PartStepper::moveOf(e.body);
-            continue;
-        }
-        // Both may lose their last reference inside step() (a CallFunc that
-        // removes its node); hold them until the step has returned.
-        e.action->retain();
-        e.target->retain();
-        stepAction(e.action, repeat, dt);
-        if (entries_[i].action == e.action) {
-            if (!repeat && e.action->isDone())
-                drop(i);
-            else
-                entries_[i].move = PartStepper::moveOf(e.body);
-        }
-        e.target->release();
-        e.action->release();
+    const std::size_t fetched = n > kFetchAction ? n - kFetchAction : 0;
+    // Held in a register across the shortcut's stores, which cannot move
+    // the vector; reloaded after any other step, which can.
+    const Entry* entries = entries_.data();
+    std::size_t i = 0;
+    for (; i < fetched; ++i) {
+        prefetchEntry(entries[i + kFetchAction]);
+        if (stepsInLoop(entries[i], d, dt)) continue;
+        stepEntry(i, dt);
+        entries = entries_.data();
+    }
+    for (; i < n; ++i) {
+        if (stepsInLoop(entries[i], d, dt)) continue;
+        stepEntry(i, dt);
+        entries = entries_.data();
     }
     ticking_ = false;
     compact();

@@ -42,9 +42,9 @@ struct PartStepper {
     // the running part of a sequence, that neither ends nor starts this
     // frame. `move` is what moveOf(body) gave at some earlier time. Does
     // exactly what step() would and returns true then; leaves everything
-    // untouched and returns false otherwise, for step() to do.
-    [[gnu::always_inline]] static bool stepMidMove(FiniteAction* body, MoveBy* move, float dt) {
-        const double d = double(dt);
+    // untouched and returns false otherwise, for step() to do. `d` is the
+    // frame's float length, widened once by the caller.
+    [[gnu::always_inline]] static bool stepMidMove(FiniteAction* body, MoveBy* move, double d) {
         if (body == move) {
             if (!midMove(move, d)) return false;
             moveOn(move, d);

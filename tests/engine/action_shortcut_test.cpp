@@ -118,5 +118,74 @@ TEST(ActionShortcut, AMoveMidPathStepsExactlyAsTheGeneralPath) {
     }
 }
 
+// The tick fetches entries a fixed distance ahead and steps the last ones
+// without fetching; a callback that adds actions mid-tick moves the entries
+// elsewhere. Around that distance, and with such a callback first, every
+// entry must still step as the general path steps it.
+struct CrowdCase {
+    int pairs;         // nodes stepped by the shortcut, each beside its general twin
+    int addedMidTick;  // actions a callback on the first node adds, grown into
+};
+
+const CrowdCase kCrowds[] = {
+    {1, 0}, {15, 0}, {16, 0}, {17, 0}, {40, 0}, {17, 200}, {40, 200},
+};
+
+constexpr float kCrowdFrame = 1.f / 60;
+constexpr int kCrowdFrames = 90;
+constexpr int kAddFrame = 30;         // the callback's frame, mid-sequence
+constexpr float kAddedLength = 10.f;  // seconds: the added actions outlast the test
+
+TEST(ActionShortcut, EveryEntryStepsAsTheGeneralPathAroundTheFetchDistance) {
+    for (const CrowdCase& c : kCrowds) {
+        SCOPED_TRACE("pairs " + std::to_string(c.pairs) + ", added " +
+                     std::to_string(c.addedMidTick));
+        Harness h;
+        eng::Scene* scene = eng::Scene::create();
+        h.run(scene);
+        Node* spare = Node::create();
+        scene->addChild(spare);
+        if (c.addedMidTick > 0) {
+            Node* adder = Node::create();
+            scene->addChild(adder);
+            const int added = c.addedMidTick;
+            adder->runAction(eng::Sequence::create(
+                {eng::MoveBy::create(kAddFrame * kCrowdFrame, Vec2()), eng::CallFunc::create([=] {
+                     for (int k = 0; k < added; ++k)
+                         spare->runAction(eng::MoveBy::create(kAddedLength, Vec2(1, 0)));
+                 })}));
+        }
+        std::vector<Node*> fast, general;
+        for (int i = 0; i < c.pairs; ++i) {
+            const Vec2 at(float(i), float(2 * i));
+            const float d = 0.2f + 0.05f * float(i % 4);
+            const Vec2 by(float(3 + i % 5), -2.f);
+            auto body = [&] {
+                return eng::Sequence::create(
+                    {eng::MoveBy::create(d, by), eng::MoveBy::create(d, by * -0.5f)});
+            };
+            fast.push_back(Node::create());
+            general.push_back(Node::create());
+            for (Node* n : {fast.back(), general.back()}) {
+                n->setPosition(at);
+                scene->addChild(n);
+            }
+            fast.back()->runAction(eng::RepeatForever::create(body()));
+            general.back()->runAction(eng::RepeatForever::create(nestedTwice(body())));
+        }
+        for (int frame = 1; frame <= kCrowdFrames; ++frame) {
+            h.director().step(kCrowdFrame);
+            for (std::size_t i = 0; i < fast.size(); ++i) {
+                ASSERT_EQ(fast[i]->getPositionX(), general[i]->getPositionX())
+                    << "node " << i << ", frame " << frame;
+                ASSERT_EQ(fast[i]->getPositionY(), general[i]->getPositionY())
+                    << "node " << i << ", frame " << frame;
+            }
+        }
+        EXPECT_NE(fast.front()->getPosition(), Vec2(0, 0));
+        EXPECT_EQ(spare->getNumberOfRunningActions(), std::size_t(c.addedMidTick));
+    }
+}
+
 }  // namespace
 }  // namespace tvx::test

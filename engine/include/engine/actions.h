@@ -321,7 +321,9 @@ private:
     void drop(std::size_t index);
     void compact();
     void compactIfHalfHoles();
-    void prefetchAhead(std::size_t i, std::size_t n) const;
+    static void prefetchEntry(const Entry& e);
+    static bool stepsInLoop(const Entry& e, double d, float dt);
+    void stepEntry(std::size_t i, float dt);
     // Open addressing, linear probing, a power of two long and at most half
     // full; grows like entries_, never shrinks, so steady frames allocate
     // nothing.
