@@ -357,7 +357,7 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
     if (!drawnFromAtlas_) return emitPicture(list, world, opacity, color, *drawnTexture_);
     if (keptStored_ && keptKey_.matches(world, Color4B(color, opacity)) &&
         list.keepsWithin(keptMinX_, keptMinY_, keptMaxX_, keptMaxY_))
-        return list.addTriangles(drawnTexture_, {keptVertices_.data(), keptCount_}, this);
+        return list.addTriangles(drawnTexture_, keptVertices_, this);
     emitAtlasQuads(list, world, opacity, color, *drawnTexture_);
 }
 
@@ -388,7 +388,6 @@ void Label::draw(DrawList& list, const Affine& world, std::uint8_t opacity, Colo
     // Some culled: not every vertex to keep. Nothing drawn: nothing to keep.
     if (drawn.size() != quads_.size() * 6 || drawn.empty()) return;
     keptVertices_.assign(drawn.begin(), drawn.end());
-    keptCount_ = static_cast<std::uint32_t>(drawn.size());
     // The box the vertices lie in, from their own positions: wholly within
     // the cull rectangle, no quad of them could be culled.
     keptMinX_ = keptMaxX_ = drawn[0].pos.x;

@@ -160,7 +160,6 @@ private:
     };
     mutable bool keptKeySet_ = false;
     mutable bool keptStored_ = false;
-    mutable std::uint32_t keptCount_ = 0;  // vertices kept
     mutable KeptKey keptKey_{};
     mutable float keptMinX_ = 0.f, keptMinY_ = 0.f, keptMaxX_ = 0.f, keptMaxY_ = 0.f;
     mutable std::vector<DrawVertex> keptVertices_;
